@@ -1,0 +1,40 @@
+// Byte-string operations on texts in code page 932. Every text inside the engine
+// is such a byte string; positions are 1-based where noted.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace palvenor {
+
+// True for the first byte of a double-byte character of code page 932.
+bool IsLeadByte(unsigned char byte);
+
+// Drops every leading and trailing byte of value 0x20 or below.
+std::string Trim(std::string_view text);
+
+// 1-based position of the first occurrence of needle in text that starts on a
+// character boundary; 0 when there is none or either text is empty.
+int Pos(std::string_view needle, std::string_view text);
+
+// Replaces every occurrence of pattern, compared without regard to ASCII letter
+// case and only on character boundaries, left to right without overlap.
+std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view pattern,
+                                 std::string_view replacement);
+
+// Part of a text: 1-based start, byte count, clipped to the text.
+std::string Copy(std::string_view text, int start, int count);
+
+// The whole text (after leading spaces) as a 32-bit signed integer, or fallback.
+int StrToIntDef(std::string_view text, int fallback);
+
+// Splits loaded file content into lines at CR LF, lone LF and lone CR. A final
+// break adds no line; splitting stops at the first NUL byte.
+std::vector<std::string> SplitLines(std::string_view content);
+
+// Loads a file as lines (SplitLines). False when the file cannot be read; lines
+// is then left empty.
+bool LoadLines(const std::string& path, std::vector<std::string>& lines);
+
+}  // namespace palvenor

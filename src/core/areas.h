@@ -1,0 +1,25 @@
+// The 53 areas a run can cover, in the order of the window's list. The list
+// index is the only key of an area anywhere in the program.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace palvenor {
+
+inline constexpr int kAreaCount = 53;
+
+// Site codes of each area: "area:pref" or "area:pref:expref".
+extern const std::array<const char*, kAreaCount> AreaCodes;
+
+// Names shown to the user, UTF-8.
+extern const std::array<const char*, kAreaCount> AreaNames;
+
+// The query text appended to the result list address: "&area=..&pref=.."
+// (and "&expref=.." for divided prefectures); empty for an index out of range.
+std::string BuildAreaQuery(int area_index);
+
+// Index of an area by its UTF-8 name, or -1.
+int FindAreaByName(const std::string& name);
+
+}  // namespace palvenor

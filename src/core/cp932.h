@@ -1,0 +1,21 @@
+// Conversion between UTF-8 and code page 932, byte-exact with the Windows
+// conversion the output format was defined by.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace palvenor {
+
+// UTF-8 to code page 932. Unmappable characters become best-fit bytes or "?".
+// Ill-formed input follows the rules documented in cp932.cpp.
+std::string Utf8ToAnsi(std::string_view utf8);
+
+// One BMP code point to its code page 932 bytes (best fit, else "?").
+std::string CodePointToAnsi(char32_t code_point);
+
+// Code page 932 to UTF-8, for showing engine texts to people. Bytes that do not
+// decode become U+FFFD.
+std::string AnsiToUtf8(std::string_view ansi);
+
+}  // namespace palvenor

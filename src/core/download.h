@@ -1,0 +1,35 @@
+// Fetching one page of the directory site into the page file.
+#pragma once
+
+#include <string>
+
+namespace palvenor {
+
+struct DownloadOptions {
+    long connect_timeout_sec = 30;
+    // The transfer is aborted when less than 1 byte/s arrives for this long.
+    long stall_timeout_sec = 60;
+    // Extra certificate authority file (the tests' self-signed site); empty: none.
+    std::string ca_file;
+
+    // Defaults, overridden by PALVENOR_CONNECT_TIMEOUT, PALVENOR_STALL_TIMEOUT
+    // and PALVENOR_CA_FILE.
+    static DownloadOptions FromEnvironment();
+};
+
+struct DownloadResult {
+    // True when the whole body arrived (whatever the status).
+    bool transfer_ok = false;
+    long http_status = 0;
+    // Seconds asked for by a Retry-After header, or -1.
+    long retry_after_sec = -1;
+    std::string error;
+};
+
+// Deletes the page file, then GETs url and writes the body into a new page
+// file, chunk by chunk, each chunk cut at its first NUL byte. The status is
+// reported, not acted on: the body of an error answer is stored like any other.
+DownloadResult DownloadToFile(const std::string& url, const std::string& page_path,
+                              const DownloadOptions& options);
+
+}  // namespace palvenor

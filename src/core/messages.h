@@ -1,0 +1,44 @@
+// Every text the program shows to a person, UTF-8. The window and the command
+// line use the same ones.
+#pragma once
+
+namespace palvenor::msg {
+
+inline constexpr char kAppTitle[] = "Palvenor";
+inline constexpr char kErrorCaption[] = "Error";
+
+inline constexpr char kNoAreaSelected[] = "都道府県は１つ以上を選択してください。";
+inline constexpr char kFileInUse[] =
+    "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。";
+inline constexpr char kCancelQuestion[] = "取得処理を中断します。\nよろしいですか？";
+inline constexpr char kCancelCaption[] = "中断確認";
+inline constexpr char kCloseQuestion[] = "取得処理の実行中ですが終了しますか？";
+inline constexpr char kCloseCaption[] = "終了確認";
+inline constexpr char kDoneQuestion[] = "情報の取得が完了しました。\n保存したファイルを開きますか？";
+inline constexpr char kDoneCaption[] = "処理確認";
+inline constexpr char kFileNotFound[] = "該当するファイルが見つかりませんでした。";
+inline constexpr char kNothingFound[] = "該当する情報は見つかりませんでした。";
+inline constexpr char kNothingFoundCaption[] = "検索終了";
+
+inline constexpr char kFetching[] = "ページ情報を取得中...";
+inline constexpr char kCountSuffix[] = " 件 取得中";
+
+inline constexpr char kDefaultOutputName[] = "弁理士一覧.csv";
+inline constexpr char kSaveDialogTitle[] = "取得情報の保存先を指定してください";
+inline constexpr char kSaveDialogFilter[] = "CSVファイル (*.csv)";
+inline constexpr char kSelectAllCaption[] = " 取得エリアの選択 : ";
+inline constexpr char kStartCaption[] = "取得開始 (&R)";
+inline constexpr char kCancelButtonCaption[] = "キャンセル (&C)";
+
+// The site address is missing or malformed; the detail follows on a new line.
+inline constexpr char kSiteBaseMissing[] =
+    "接続先のアドレス（SiteBase）が設定されていません。\n"
+    "kst.ini の [Config] に SiteBase=https://ホスト名 を設定してください。";
+inline constexpr char kSiteBaseInvalid[] =
+    "接続先のアドレス（SiteBase）が正しくありません。\n"
+    "http:// または https:// とホスト名だけを指定してください。";
+// The output file could not be created at the start of a run.
+inline constexpr char kOutputNotOpened[] =
+    "保存先のファイルを作成できませんでした。\n情報は保存されていません。";
+
+}  // namespace palvenor::msg

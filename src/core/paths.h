@@ -1,0 +1,32 @@
+// Where the program keeps its files. The original kept them beside the
+// executable; we do the same when that folder is writable (portable use) and
+// fall back to the per-user folders otherwise.
+#pragma once
+
+#include <string>
+
+namespace palvenor {
+
+// Folder of the running executable, with a trailing '/'.
+std::string ExecutableDir();
+
+// "tmp.dat": PALVENOR_PAGE_FILE, else beside the executable, else
+// $XDG_RUNTIME_DIR/palvenor/, else the user's cache folder.
+std::string DefaultPageFilePath();
+
+// "kst.ini": PALVENOR_SETTINGS_FILE, else beside the executable, else
+// $XDG_CONFIG_HOME/palvenor/.
+std::string DefaultSettingsPath();
+
+// The single-instance lock "Kestova_Search": PALVENOR_LOCK_FILE, else in
+// $XDG_RUNTIME_DIR, else a per-user file in the temp folder.
+std::string DefaultLockPath();
+
+bool FileExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+// Folder part of a path, with its trailing '/'; empty when it has none.
+std::string DirectoryOf(const std::string& path);
+// Creates the folder and its parents (mode 0700 for new ones).
+bool MakeDirectories(const std::string& path);
+
+}  // namespace palvenor

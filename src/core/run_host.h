@@ -1,0 +1,50 @@
+// The only way the engine reaches whoever runs it: the stop flag and four
+// progress callbacks. The window's worker and the command line implement it.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace palvenor {
+
+// Progress counters. Written by the run, read by the callbacks (and, for the
+// command line's display, from another thread), hence atomic.
+struct RunCounters {
+    std::atomic<int> AreaTotal{0};    // areas in the run
+    std::atomic<int> CurrentArea{0};  // list index of the area in work
+    std::atomic<int> HitTotal{0};     // entries the area announces; -1 not a number
+    std::atomic<int> HitDone{0};      // entry lines of the area handled so far
+};
+
+// What a finished run tells its caller.
+struct RunOutcome {
+    bool output_opened = false;
+    bool found_any = false;  // at least one record written
+    int records = 0;
+    // Pages still not fetched after the retries (transport failure or error status).
+    int failed_pages = 0;
+    std::vector<std::string> failed_addresses;
+    // Record or header writes that failed, plus a failed close.
+    int failed_writes = 0;
+    bool stopped = false;  // the stop flag ended the run early
+};
+
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+
+    // Polled between page lines, entries and areas.
+    virtual bool StopRequested() = 0;
+
+    // Once, after the header and before the first area (AreaTotal set).
+    virtual void SyncInitProgress(const RunCounters& counters) = 0;
+    // At the start of each area (CurrentArea set).
+    virtual void SyncStepArea(const RunCounters& counters) = 0;
+    // After each entry line of an area (HitTotal set, HitDone raised).
+    virtual void SyncShowCount(const RunCounters& counters) = 0;
+    // Exactly once, the run's last action: output closed, page file removed.
+    virtual void SyncFinish(const RunOutcome& outcome) = 0;
+};
+
+}  // namespace palvenor

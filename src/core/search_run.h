@@ -1,0 +1,28 @@
+// One run over the selected areas into one CSV file.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "core/download.h"
+#include "core/run_host.h"
+
+namespace palvenor {
+
+struct RunConfig {
+    std::string site_base;       // normalised, see NormalizeSiteBase
+    std::string output_path;     // the CSV file
+    std::string page_file_path;  // "tmp.dat"
+    std::vector<int> areas;      // area indexes; run in ascending order, once each
+    // Pause after every download: the site's politeness spacing.
+    std::chrono::milliseconds delay{300};
+    DownloadOptions download;
+};
+
+// Opens the output, writes the header, walks every area, closes the output,
+// removes the page file and finally calls host.SyncFinish. Returns the outcome
+// given to SyncFinish.
+RunOutcome Execute(const RunConfig& config, RunHost& host);
+
+}  // namespace palvenor

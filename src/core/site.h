@@ -1,0 +1,25 @@
+// The directory site: its address, what we send it and which pages we ask for.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace palvenor {
+
+extern const char kUserAgent[];
+
+// Checks and normalises a site address: http:// or https://, a host (and
+// port), nothing else; one trailing slash is dropped. On failure returns
+// nullopt and sets *error to a message for the user (UTF-8).
+std::optional<std::string> NormalizeSiteBase(std::string_view raw, std::string* error);
+
+// The first of: explicit (the command line), PALVENOR_SITE_BASE, key SiteBase
+// of section Config in the settings file, the built-in default. Empty if none.
+std::string FindSiteBase(const std::string& explicit_value, const std::string& settings_path);
+
+std::string ResultListAddress(std::string_view site_base, std::string_view area_query);
+std::string DetailQuery(std::string_view office_serial, std::string_view serial);
+std::string DetailAddress(std::string_view site_base, std::string_view detail_query);
+
+}  // namespace palvenor

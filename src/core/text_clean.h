@@ -1,0 +1,22 @@
+// Turning markup lines of the directory's pages into cell values.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace palvenor {
+
+// Removes every tag: '<', any bytes but '>', then '>'.
+std::string StripTags(std::string_view text);
+
+// Full-width space, hyphens, parentheses and digits to their ASCII forms.
+std::string NormalizeWidth(std::string_view text);
+
+// The value of one page line: trim, UTF-8 to code page 932, StripTags, trim.
+std::string CleanCell(std::string_view utf8_line);
+
+// Appends the non-empty fields of text, split at delimiter, to fields.
+void SplitText(std::string_view text, std::string_view delimiter, std::vector<std::string>& fields);
+
+}  // namespace palvenor
