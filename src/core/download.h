@@ -23,6 +23,9 @@ struct DownloadResult {
     long http_status = 0;
     // Seconds asked for by a Retry-After header, or -1.
     long retry_after_sec = -1;
+    // The page file could not be created or written; the answer was still
+    // read to its end.
+    bool page_file_failed = false;
     std::string error;
 };
 

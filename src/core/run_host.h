@@ -28,6 +28,9 @@ struct RunOutcome {
     // Record or header writes that failed, plus a failed close.
     int failed_writes = 0;
     bool stopped = false;  // the stop flag ended the run early
+    // Set when an unexpected failure ended the run early (the file keeps what was
+    // written up to then).
+    std::string error;
 };
 
 class RunHost {

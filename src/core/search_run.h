@@ -18,6 +18,12 @@ struct RunConfig {
     // Pause after every download: the site's politeness spacing.
     std::chrono::milliseconds delay{300};
     DownloadOptions download;
+    // A page that cannot be fetched (no answer, cut short, 429 or 5xx) is tried
+    // again after each of these waits; a Retry-After header replaces the wait,
+    // up to retry_after_cap. Never sooner than the pause above.
+    std::vector<std::chrono::milliseconds> retry_waits{std::chrono::seconds(1),
+                                                       std::chrono::seconds(3)};
+    std::chrono::milliseconds retry_after_cap{std::chrono::seconds(60)};
 };
 
 // Opens the output, writes the header, walks every area, closes the output,

@@ -1,0 +1,180 @@
+#include <algorithm>
+#include <vector>
+
+#include "core/ansi_text.h"
+#include "core/cp932.h"
+#include "core/run_context.h"
+#include "core/site.h"
+#include "core/text_clean.h"
+
+namespace palvenor {
+
+namespace {
+
+// A label whose value stands `distance` lines below it.
+struct SingleValue {
+    std::string label;
+    size_t distance;
+    int column;
+    bool compact;  // spaces removed and trimmed; otherwise the cell as it is
+};
+
+// The labels of the detail page in code page 932, converted once.
+struct Labels {
+    std::string name_block = Utf8ToAnsi("■");
+    std::string address = Utf8ToAnsi("事務所所在地");
+    std::string postcode_mark = Utf8ToAnsi("〒");
+    std::string fields_handled = Utf8ToAnsi("特許庁保有取扱分野情報");
+    std::vector<SingleValue> singles = {
+        {Utf8ToAnsi("電話番号"), 2, 6, true},
+        {Utf8ToAnsi("FAX番号"), 2, 7, true},
+        {Utf8ToAnsi("当該事務所における弁理士の就業形態"), 2, 8, true},
+        {Utf8ToAnsi("専門分野"), 2, 9, false},
+        {Utf8ToAnsi("登録番号"), 2, 0, true},
+        {Utf8ToAnsi("登録年月日"), 2, 11, true},
+        {Utf8ToAnsi("通算登録期間"), 2, 12, true},
+        {Utf8ToAnsi("資格取得事由"), 1, 13, true},
+        {Utf8ToAnsi("その他資格"), 2, 14, true},
+    };
+};
+
+const Labels& PageLabels() {
+    static const Labels labels;
+    return labels;
+}
+
+std::string RemoveSpaces(std::string_view text) {
+    return ReplaceAllIgnoreCase(text, " ", "");
+}
+
+// Most values: spaces removed, trimmed.
+std::string Compact(std::string_view cell) {
+    return Trim(RemoveSpaces(cell));
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Where the postcode ends in an address that holds "〒": after 11 bytes, or
+// after 10 when a double-byte character starts at the 11th byte (typically
+// the full-width space after 〒123-4567), so that no character is cut.
+size_t PostcodeLength(std::string_view text) {
+    size_t pos = 0;
+    while (pos < 11 && pos < text.size()) {
+        pos += IsLeadByte(static_cast<unsigned char>(text[pos])) ? 2 : 1;
+    }
+    return std::min<size_t>(pos == 12 ? 10 : 11, text.size());
+}
+
+class DetailScan {
+public:
+    DetailScan(RunContext& run, const std::vector<std::string>& lines, Record& record)
+        : run_(run), lines_(lines), record_(record) {}
+
+    void Run() {
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            if (IsLabelLine(lines_[i])) {
+                Apply(i, CleanCell(lines_[i]));
+            }
+            if (run_.StopRequested()) {
+                return;
+            }
+        }
+    }
+
+private:
+    static bool IsLabelLine(const std::string& line) {
+        return StartsWith(Trim(line), "<td") && Pos("class=", line) > 0;
+    }
+
+    bool Has(size_t line) const { return lines_.size() > line; }
+    std::string Cell(size_t line) const { return CleanCell(lines_[line]); }
+
+    void Apply(size_t i, const std::string& label) {
+        const Labels& labels = PageLabels();
+        if (label == labels.name_block) {
+            if (Has(i + 5)) {
+                record_[1] = Cell(i + 1);
+                record_[2] = Compact(ReplaceAllIgnoreCase(Cell(i + 3), ") ", ""));
+                record_[3] = Compact(Cell(i + 5));
+            }
+            return;
+        }
+        if (label == labels.address) {
+            if (Has(i + 2)) {
+                Address(Cell(i + 2));
+            }
+            return;
+        }
+        for (const SingleValue& row : labels.singles) {
+            if (label == row.label) {
+                if (Has(i + row.distance)) {
+                    const std::string cell = Cell(i + row.distance);
+                    record_[row.column] = row.compact ? Compact(cell) : cell;
+                }
+                return;
+            }
+        }
+        if (Pos(labels.fields_handled, label) > 0) {
+            record_[10] = Gather(i);
+        }
+    }
+
+    void Address(std::string text) {
+        if (Pos(PageLabels().postcode_mark, text) > 0) {
+            const size_t cut = PostcodeLength(text);
+            record_[4] = text.substr(0, cut);
+            text.erase(0, cut);
+        }
+        record_[5] = Trim(NormalizeWidth(RemoveSpaces(text)));
+    }
+
+    // The lines below the label up to the end of its cell, joined by spaces;
+    // the page's last line is never taken.
+    std::string Gather(size_t i) {
+        std::string gathered;
+        for (size_t k = 1; k < 50; ++k) {
+            if (run_.StopRequested() || i + k + 1 >= lines_.size()) {
+                break;
+            }
+            const std::string trimmed = Trim(lines_[i + k]);
+            if (StartsWith(trimmed, "</t") || StartsWith(trimmed, "<tr")) {
+                break;
+            }
+            const std::string cell = Cell(i + k);
+            if (!cell.empty()) {
+                gathered += ' ';
+                gathered += cell;
+            }
+        }
+        return Trim(gathered);
+    }
+
+    RunContext& run_;
+    const std::vector<std::string>& lines_;
+    Record& record_;
+};
+
+}  // namespace
+
+void ScanDetailPage(RunContext& run, const std::string& detail_query) {
+    const std::string address = DetailAddress(run.config.site_base, detail_query);
+    std::vector<std::string> lines;
+    FetchPage(run, address, lines);
+    if (lines.empty()) {
+        return;
+    }
+    Record record;
+    record[15] = address;
+    DetailScan(run, lines, record).Run();
+    // Written also when a stop cut the scan short: what was found is kept.
+    if (run.output.WriteRecord(record)) {
+        ++run.outcome.records;
+    } else {
+        ++run.outcome.failed_writes;
+    }
+    run.outcome.found_any = true;
+}
+
+}  // namespace palvenor

@@ -1,0 +1,71 @@
+#include <algorithm>
+#include <thread>
+
+#include "core/ansi_text.h"
+#include "core/download.h"
+#include "core/paths.h"
+#include "core/run_context.h"
+
+namespace palvenor {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+bool IsTransient(const DownloadResult& result) {
+    return !result.transfer_ok || result.http_status == 429 || result.http_status >= 500;
+}
+
+bool IsFailure(const DownloadResult& result) {
+    return !result.transfer_ok || result.http_status >= 400 || result.page_file_failed;
+}
+
+// Sleeps in short slices so that a stop request ends a long retry wait early.
+// False when a stop was requested.
+bool WaitUnlessStopped(RunContext& run, milliseconds wait) {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (std::chrono::steady_clock::now() < until) {
+        if (run.StopRequested()) {
+            return false;
+        }
+        const auto left = until - std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(left, milliseconds(50)));
+    }
+    return true;
+}
+
+milliseconds RetryWait(const RunConfig& config, const DownloadResult& result, size_t retry) {
+    milliseconds wait = config.retry_waits[retry];
+    if (result.retry_after_sec >= 0) {
+        wait = std::min<milliseconds>(std::chrono::seconds(result.retry_after_sec),
+                                      config.retry_after_cap);
+    }
+    // A server answering with errors must never make us ask faster.
+    return std::max(wait, config.delay);
+}
+
+}  // namespace
+
+void FetchPage(RunContext& run, const std::string& url, std::vector<std::string>& lines) {
+    const RunConfig& config = run.config;
+    DownloadResult result = DownloadToFile(url, config.page_file_path, config.download);
+    for (size_t retry = 0; retry < config.retry_waits.size() && IsTransient(result); ++retry) {
+        if (!WaitUnlessStopped(run, RetryWait(config, result, retry))) {
+            break;
+        }
+        result = DownloadToFile(url, config.page_file_path, config.download);
+    }
+    lines.clear();
+    std::this_thread::sleep_for(config.delay);
+    bool loaded = true;
+    if (FileExists(config.page_file_path)) {
+        loaded = LoadLines(config.page_file_path, lines);
+    }
+    if (IsFailure(result) || !loaded) {
+        ++run.outcome.failed_pages;
+        run.outcome.failed_addresses.push_back(url);
+    }
+}
+
+}  // namespace palvenor

@@ -1,0 +1,194 @@
+#include "core/ini_file.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "core/paths.h"
+
+namespace palvenor {
+
+namespace {
+
+// One line of the file as it stands, its line break included, so that a
+// rewrite keeps every other byte.
+struct IniLine {
+    std::string text;  // without the break
+    std::string brk;   // "\r\n", "\n" or "" (last line)
+};
+
+std::vector<IniLine> ReadLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string content = buffer.str();
+    std::vector<IniLine> lines;
+    size_t start = 0;
+    while (start < content.size()) {
+        const size_t lf = content.find('\n', start);
+        IniLine line;
+        if (lf == std::string::npos) {
+            line.text = content.substr(start);
+            start = content.size();
+        } else {
+            line.text = content.substr(start, lf - start);
+            line.brk = "\n";
+            start = lf + 1;
+        }
+        if (!line.text.empty() && line.text.back() == '\r') {
+            line.text.pop_back();
+            line.brk = "\r" + line.brk;
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::string TrimBlanks(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]);
+        const unsigned char y = static_cast<unsigned char>(b[i]);
+        if ((x < 0x80 ? std::tolower(x) : x) != (y < 0x80 ? std::tolower(y) : y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The section name of a "[name]" line, or nothing.
+bool SectionName(const std::string& line, std::string& name) {
+    const std::string t = TrimBlanks(line);
+    if (t.size() < 2 || t.front() != '[') {
+        return false;
+    }
+    const size_t close = t.find(']');
+    if (close == std::string::npos) {
+        return false;
+    }
+    name = TrimBlanks(t.substr(1, close - 1));
+    return true;
+}
+
+// Key and value of a "key=value" line; comments and other lines give false.
+bool KeyValue(const std::string& line, std::string& key, std::string& value) {
+    const std::string t = TrimBlanks(line);
+    if (t.empty() || t.front() == ';' || t.front() == '#') {
+        return false;
+    }
+    const size_t eq = t.find('=');
+    if (eq == std::string::npos) {
+        return false;
+    }
+    key = TrimBlanks(t.substr(0, eq));
+    value = TrimBlanks(t.substr(eq + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return true;
+}
+
+struct KeyPlace {
+    int section_line = -1;  // index of the "[section]" line
+    int last_line = -1;     // last key line of the section (or the header)
+    int key_line = -1;      // the key's line, when present
+};
+
+KeyPlace FindKey(const std::vector<IniLine>& lines, const std::string& section,
+                 const std::string& key) {
+    KeyPlace place;
+    bool inside = false;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        std::string name, k, v;
+        if (SectionName(lines[i].text, name)) {
+            inside = place.section_line < 0 && SameName(name, section);
+            if (inside) {
+                place.section_line = place.last_line = i;
+            }
+        } else if (inside && KeyValue(lines[i].text, k, v)) {
+            place.last_line = i;
+            if (place.key_line < 0 && SameName(k, key)) {
+                place.key_line = i;
+            }
+        }
+    }
+    return place;
+}
+
+bool WriteWhole(const std::string& path, const std::string& content) {
+    const std::string temp = path + ".tmp";
+    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ReadIniString(const std::string& path, const std::string& section,
+                          const std::string& key, const std::string& fallback) {
+    if (!FileExists(path)) {
+        return fallback;
+    }
+    const std::vector<IniLine> lines = ReadLines(path);
+    const KeyPlace place = FindKey(lines, section, key);
+    std::string k, value;
+    if (place.key_line < 0 || !KeyValue(lines[place.key_line].text, k, value)) {
+        return fallback;
+    }
+    return value;
+}
+
+bool WriteIniString(const std::string& path, const std::string& section, const std::string& key,
+                    const std::string& value) {
+    // A read-only file stays unchanged, as the system's profile functions leave it.
+    if (IsDirectory(path) || (FileExists(path) && access(path.c_str(), W_OK) != 0)) {
+        return false;
+    }
+    std::vector<IniLine> lines = FileExists(path) ? ReadLines(path) : std::vector<IniLine>{};
+    const KeyPlace place = FindKey(lines, section, key);
+    const std::string entry = key + "=" + value;
+    if (place.key_line >= 0) {
+        lines[place.key_line].text = entry;
+    } else if (place.section_line >= 0) {
+        IniLine& before = lines[place.last_line];
+        if (before.brk.empty()) {
+            before.brk = "\r\n";
+        }
+        lines.insert(lines.begin() + place.last_line + 1, IniLine{entry, before.brk});
+    } else {
+        if (!lines.empty() && lines.back().brk.empty()) {
+            lines.back().brk = "\r\n";
+        }
+        lines.push_back({"[" + section + "]", "\r\n"});
+        lines.push_back({entry, "\r\n"});
+    }
+    std::string content;
+    for (const IniLine& line : lines) {
+        content += line.text + line.brk;
+    }
+    return WriteWhole(path, content);
+}
+
+}  // namespace palvenor

@@ -1,0 +1,109 @@
+#include "core/result_file.h"
+
+#include "core/cp932.h"
+
+namespace palvenor {
+
+// Column 12's header says 機関 while the page label that fills it says 期間;
+// files already in use carry this header, so it stays.
+const std::array<const char*, kColumnCount> ColumnNames = {
+    "登録番号",
+    "弁理士名",
+    "弁理士名カナ",
+    "事務所名",
+    "事務所郵便番号",
+    "事務所住所",
+    "電話番号",
+    "FAX番号",
+    "事務所就業形態",
+    "専門分野",
+    "特許庁保有取扱分野情報",
+    "登録年月日",
+    "通算登録機関",
+    "資格取得事由",
+    "その他資格",
+    "ページURL",
+};
+
+namespace {
+
+// A double quote inside a value is doubled so that the field stays one field.
+void AppendQuoted(std::string& line, const std::string& value) {
+    line += '"';
+    for (char c : value) {
+        if (c == '"') {
+            line += '"';
+        }
+        line += c;
+    }
+    line += '"';
+}
+
+}  // namespace
+
+ResultFile::~ResultFile() {
+    Close();
+}
+
+bool ResultFile::Open(const std::string& path) {
+    Close();
+    write_failed_ = false;
+    // Binary mode: the CR LF is written explicitly, whatever the platform.
+    file_ = std::fopen(path.c_str(), "wb");
+    return file_ != nullptr;
+}
+
+std::string ResultFile::HeaderLine() {
+    std::string line;
+    for (int i = 0; i < kColumnCount; ++i) {
+        if (i > 0) {
+            line += ',';
+        }
+        AppendQuoted(line, Utf8ToAnsi(ColumnNames[i]));
+    }
+    return line;
+}
+
+std::string ResultFile::RecordLine(const Record& values) {
+    std::string line;
+    for (const std::string& value : values) {
+        AppendQuoted(line, value);
+        line += ',';
+    }
+    return line;
+}
+
+bool ResultFile::WriteHeader() {
+    return WriteLine(HeaderLine());
+}
+
+bool ResultFile::WriteRecord(const Record& values) {
+    return WriteLine(RecordLine(values));
+}
+
+bool ResultFile::WriteLine(const std::string& line) {
+    if (file_ == nullptr) {
+        return false;
+    }
+    const bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
+                    std::fwrite("\r\n", 1, 2, file_) == 2;
+    if (!ok) {
+        write_failed_ = true;
+    }
+    return ok;
+}
+
+bool ResultFile::Close() {
+    if (file_ == nullptr) {
+        return true;
+    }
+    const bool flushed = std::fflush(file_) == 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!flushed || !closed) {
+        write_failed_ = true;
+    }
+    return flushed && closed;
+}
+
+}  // namespace palvenor

@@ -1,0 +1,37 @@
+// What the steps of one run share. Internal to the engine.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/result_file.h"
+#include "core/run_host.h"
+#include "core/search_run.h"
+
+namespace palvenor {
+
+struct RunContext {
+    RunContext(const RunConfig& run_config, RunHost& run_host)
+        : config(run_config), host(run_host) {}
+
+    bool StopRequested() { return host.StopRequested(); }
+
+    const RunConfig& config;
+    RunHost& host;
+    RunCounters counters;
+    ResultFile output;
+    RunOutcome outcome;
+};
+
+// Downloads url into the page file (trying transient failures again), pauses,
+// and loads the page file into lines; lines stays empty when there is no page.
+// A page still not fetched is counted in the outcome.
+void FetchPage(RunContext& run, const std::string& url, std::vector<std::string>& lines);
+
+// One area: its result list, then every listed entry's detail page.
+void ScanResultList(RunContext& run, const std::string& area_query);
+
+// One entry's detail page into one record line.
+void ScanDetailPage(RunContext& run, const std::string& detail_query);
+
+}  // namespace palvenor

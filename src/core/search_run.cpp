@@ -1,0 +1,71 @@
+#include "core/search_run.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+#include "core/areas.h"
+#include "core/paths.h"
+#include "core/run_context.h"
+
+namespace palvenor {
+
+namespace {
+
+// Valid area indexes, ascending, each once: the list order of the window.
+std::vector<int> SelectedAreas(const std::vector<int>& requested) {
+    std::vector<int> areas;
+    for (int area : requested) {
+        if (area >= 0 && area < kAreaCount) {
+            areas.push_back(area);
+        }
+    }
+    std::sort(areas.begin(), areas.end());
+    areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
+    return areas;
+}
+
+void RunSearch(RunContext& run) {
+    const std::vector<int> areas = SelectedAreas(run.config.areas);
+    // Nothing is fetched for a file that could not be created: the user has to
+    // learn that nothing was saved, not wait for a run that saves nothing.
+    if (!run.output.Open(run.config.output_path)) {
+        return;
+    }
+    run.outcome.output_opened = true;
+    if (!run.output.WriteHeader()) {
+        ++run.outcome.failed_writes;
+    }
+    run.counters.AreaTotal = static_cast<int>(areas.size());
+    run.host.SyncInitProgress(run.counters);
+    for (int area : areas) {
+        run.counters.CurrentArea = area;
+        run.host.SyncStepArea(run.counters);
+        ScanResultList(run, BuildAreaQuery(area));
+        if (run.StopRequested()) {
+            run.outcome.stopped = true;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+RunOutcome Execute(const RunConfig& config, RunHost& host) {
+    RunContext run(config, host);
+    try {
+        RunSearch(run);
+    } catch (const std::exception& e) {
+        run.outcome.error = e.what();
+    }
+    if (!run.output.Close()) {
+        ++run.outcome.failed_writes;
+    }
+    if (FileExists(config.page_file_path)) {
+        std::remove(config.page_file_path.c_str());
+    }
+    host.SyncFinish(run.outcome);
+    return run.outcome;
+}
+
+}  // namespace palvenor

@@ -1,0 +1,96 @@
+// A run context against a loopback page server, with its files in a fresh
+// temporary folder, for tests of the extraction steps.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/run_context.h"
+#include "page_server.h"
+#include "recording_host.h"
+
+namespace palvenor::test {
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+inline std::string MakeTempDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "palvenor-test-XXXXXX").string();
+    return mkdtemp(pattern.data());
+}
+
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = MakeTempDir();
+        config_.site_base = server_.Base();
+        config_.output_path = dir_ + "/out.csv";
+        config_.page_file_path = dir_ + "/tmp.dat";
+        config_.delay = std::chrono::milliseconds(0);
+        config_.retry_waits.clear();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // A fresh context with its output open.
+    RunContext& Context() {
+        run_ = std::make_unique<RunContext>(config_, host_);
+        EXPECT_TRUE(run_->output.Open(config_.output_path));
+        return *run_;
+    }
+    // Closes the output and gives its bytes.
+    std::string Output() {
+        run_->output.Close();
+        return ReadFile(config_.output_path);
+    }
+
+    PageServer server_;
+    RecordingHost host_;
+    RunConfig config_;
+    std::string dir_;
+    std::unique_ptr<RunContext> run_;
+};
+
+// Joins lines with LF, as the site sends them.
+inline std::string Page(const std::vector<std::string>& lines) {
+    std::string page;
+    for (const std::string& line : lines) {
+        page += line + "\n";
+    }
+    return page;
+}
+
+// Splits a record line written by ResultFile into its fields.
+inline std::vector<std::string> RecordFields(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t pos = 0;
+    while (pos < line.size() && line[pos] == '"') {
+        std::string field;
+        size_t i = pos + 1;
+        for (; i < line.size(); ++i) {
+            if (line[i] == '"') {
+                if (i + 1 < line.size() && line[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            field += line[i];
+        }
+        fields.push_back(field);
+        pos = i + 2;  // past the closing quote and the comma
+    }
+    return fields;
+}
+
+}  // namespace palvenor::test

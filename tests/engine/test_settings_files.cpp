@@ -1,0 +1,111 @@
+// The settings file and the single-instance lock.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "core/ini_file.h"
+#include "core/instance_lock.h"
+#include "core/paths.h"
+#include "engine_fixture.h"
+
+namespace palvenor {
+namespace {
+
+using test::ReadFile;
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = test::MakeTempDir();
+        path_ = dir_ + "/kst.ini";
+    }
+    void TearDown() override {
+        chmod(path_.c_str(), 0600);
+        std::filesystem::remove_all(dir_);
+    }
+    void Put(const std::string& content) { std::ofstream(path_, std::ios::binary) << content; }
+    std::string dir_, path_;
+};
+
+TEST_F(SettingsFileTest, ReadsValues) {
+    Put("; comment\r\n[Other]\r\nArea=999\r\n[config]\r\n  area = 101 "
+        "\r\nSiteBase=\"https://x\"\r\n");
+    EXPECT_EQ(ReadIniString(path_, "Config", "Area", "d"), "101");
+    EXPECT_EQ(ReadIniString(path_, "Config", "SiteBase", "d"), "https://x");
+    EXPECT_EQ(ReadIniString(path_, "Config", "Missing", "d"), "d");
+    EXPECT_EQ(ReadIniString(path_, "Absent", "Area", "d"), "d");
+    EXPECT_EQ(ReadIniString(dir_ + "/none.ini", "Config", "Area", "d"), "d");
+}
+
+TEST_F(SettingsFileTest, WriteKeepsEverythingElse) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"new file", "", "[Config]\r\nArea=01\r\n"},
+        {"replaces value", "; keep\r\n[Config]\r\nArea=1\r\nSiteBase=h\r\n",
+         "; keep\r\n[Config]\r\nArea=01\r\nSiteBase=h\r\n"},
+        {"adds key to section", "[Config]\nSiteBase=h\n[Other]\nx=1\n",
+         "[Config]\nSiteBase=h\nArea=01\n[Other]\nx=1\n"},
+        {"adds section", "[Other]\nx=1", "[Other]\nx=1\r\n[Config]\r\nArea=01\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(path_);
+        if (!c.before.empty()) {
+            Put(c.before);
+        }
+        ASSERT_TRUE(WriteIniString(path_, "Config", "Area", "01")) << c.name;
+        EXPECT_EQ(ReadFile(path_), c.after) << c.name;
+    }
+}
+
+TEST_F(SettingsFileTest, UnwritableFileFails) {
+    Put("[Config]\r\nArea=1\r\n");
+    chmod(path_.c_str(), 0400);
+    if (geteuid() != 0) {
+        EXPECT_FALSE(WriteIniString(path_, "Config", "Area", "0"));
+    }
+    std::filesystem::create_directory(dir_ + "/folder.ini");
+    EXPECT_FALSE(WriteIniString(dir_ + "/folder.ini", "Config", "Area", "0"));
+    EXPECT_FALSE(WriteIniString(dir_ + "/missing/kst.ini", "Config", "Area", "0"));
+}
+
+TEST(InstanceLockTest, SecondHolderRefused) {
+    const std::string dir = test::MakeTempDir();
+    const std::string path = dir + "/Kestova_Search";
+    {
+        InstanceLock first;
+        ASSERT_TRUE(first.Acquire(path));
+        InstanceLock second;
+        EXPECT_FALSE(second.Acquire(path));
+    }
+    InstanceLock after_release;
+    EXPECT_TRUE(after_release.Acquire(path + ""));
+    // A planted symbolic link is never followed.
+    std::filesystem::create_symlink(dir + "/elsewhere", dir + "/link");
+    InstanceLock through_link;
+    EXPECT_FALSE(through_link.Acquire(dir + "/link"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/elsewhere"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PathsTest, OverridesAndFolders) {
+    setenv("PALVENOR_PAGE_FILE", "/x/tmp.dat", 1);
+    setenv("PALVENOR_SETTINGS_FILE", "/x/kst.ini", 1);
+    setenv("PALVENOR_LOCK_FILE", "/x/lock", 1);
+    EXPECT_EQ(DefaultPageFilePath(), "/x/tmp.dat");
+    EXPECT_EQ(DefaultSettingsPath(), "/x/kst.ini");
+    EXPECT_EQ(DefaultLockPath(), "/x/lock");
+    unsetenv("PALVENOR_PAGE_FILE");
+    unsetenv("PALVENOR_SETTINGS_FILE");
+    unsetenv("PALVENOR_LOCK_FILE");
+    // The test's own folder is writable: the files sit beside the executable.
+    EXPECT_EQ(DefaultPageFilePath(), ExecutableDir() + "tmp.dat");
+    EXPECT_EQ(DefaultSettingsPath(), ExecutableDir() + "kst.ini");
+    EXPECT_EQ(DirectoryOf("/a/b/c.csv"), "/a/b/");
+    EXPECT_EQ(DirectoryOf("c.csv"), "");
+}
+
+}  // namespace
+}  // namespace palvenor
