@@ -3,6 +3,7 @@
 
 #include "core/ansi_text.h"
 #include "core/cp932.h"
+#include "core/page_scan.h"
 #include "core/run_context.h"
 #include "core/site.h"
 #include "core/text_clean.h"
@@ -69,15 +70,15 @@ size_t PostcodeLength(std::string_view text) {
 
 class DetailScan {
 public:
-    DetailScan(RunContext& run, const std::vector<std::string>& lines, Record& record)
-        : run_(run), lines_(lines), record_(record) {}
+    DetailScan(const std::vector<std::string>& lines, const StopCheck& stop, Record& record)
+        : lines_(lines), stop_(stop), record_(record) {}
 
     void Run() {
         for (size_t i = 0; i < lines_.size(); ++i) {
             if (IsLabelLine(lines_[i])) {
                 Apply(i, CleanCell(lines_[i]));
             }
-            if (run_.StopRequested()) {
+            if (stop_()) {
                 return;
             }
         }
@@ -135,7 +136,7 @@ private:
     std::string Gather(size_t i) {
         std::string gathered;
         for (size_t k = 1; k < 50; ++k) {
-            if (run_.StopRequested() || i + k + 1 >= lines_.size()) {
+            if (stop_() || i + k + 1 >= lines_.size()) {
                 break;
             }
             const std::string trimmed = Trim(lines_[i + k]);
@@ -151,12 +152,20 @@ private:
         return Trim(gathered);
     }
 
-    RunContext& run_;
     const std::vector<std::string>& lines_;
+    const StopCheck& stop_;
     Record& record_;
 };
 
 }  // namespace
+
+Record ScanDetailLines(const std::vector<std::string>& lines, std::string_view address,
+                       const StopCheck& stop) {
+    Record record;
+    record[15] = address;
+    DetailScan(lines, stop, record).Run();
+    return record;
+}
 
 void ScanDetailPage(RunContext& run, const std::string& detail_query) {
     const std::string address = DetailAddress(run.config.site_base, detail_query);
@@ -165,9 +174,7 @@ void ScanDetailPage(RunContext& run, const std::string& detail_query) {
     if (lines.empty()) {
         return;
     }
-    Record record;
-    record[15] = address;
-    DetailScan(run, lines, record).Run();
+    const Record record = ScanDetailLines(lines, address, [&run] { return run.StopRequested(); });
     // Written also when a stop cut the scan short: what was found is kept.
     if (run.output.WriteRecord(record)) {
         ++run.outcome.records;

@@ -2,6 +2,7 @@
 
 #include "core/ansi_text.h"
 #include "core/cp932.h"
+#include "core/page_scan.h"
 #include "core/run_context.h"
 #include "core/site.h"
 #include "core/text_clean.h"
@@ -16,10 +17,6 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 bool IsMarkerLine(const std::string& line) {
     return StartsWith(Trim(line), "<fo") && Pos("search1_p.php", line) > 0;
-}
-
-bool IsEntryLine(const std::string& line) {
-    return StartsWith(Trim(line), "<in") && Pos("office_serial", line) > 0;
 }
 
 const std::string& CountMark() {
@@ -60,33 +57,6 @@ bool TakeQuoted(const std::string& s, std::string& value) {
     return true;
 }
 
-// The first two value attributes: the office serial, then the serial.
-void ReadSerials(const std::string& line, std::string& office_serial, std::string& serial) {
-    office_serial.clear();
-    serial.clear();
-    std::string s = Utf8ToAnsi(Trim(line));
-    if (SkipToValue(s) && TakeQuoted(s, office_serial) && SkipToValue(s)) {
-        TakeQuoted(s, serial);
-    }
-}
-
-// HitTotal from the line before the first marker line; a page whose first
-// line is the marker has no count line and announces nothing.
-int FindHitTotal(RunContext& run, const std::vector<std::string>& lines) {
-    if (lines.size() < 2) {
-        return 0;
-    }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (IsMarkerLine(lines[i])) {
-            return i == 0 ? 0 : ReadCount(lines[i - 1]);
-        }
-        if (run.StopRequested()) {
-            break;
-        }
-    }
-    return 0;
-}
-
 void WalkEntries(RunContext& run, const std::vector<std::string>& lines) {
     RunCounters& counters = run.counters;
     std::string office_serial, serial;
@@ -107,12 +77,43 @@ void WalkEntries(RunContext& run, const std::vector<std::string>& lines) {
 
 }  // namespace
 
+bool IsEntryLine(const std::string& line) {
+    return StartsWith(Trim(line), "<in") && Pos("office_serial", line) > 0;
+}
+
+// The first two value attributes: the office serial, then the serial.
+void ReadSerials(const std::string& line, std::string& office_serial, std::string& serial) {
+    office_serial.clear();
+    serial.clear();
+    std::string s = Utf8ToAnsi(Trim(line));
+    if (SkipToValue(s) && TakeQuoted(s, office_serial) && SkipToValue(s)) {
+        TakeQuoted(s, serial);
+    }
+}
+
+// HitTotal from the line before the first marker line; a page whose first
+// line is the marker has no count line and announces nothing.
+int FindHitTotal(const std::vector<std::string>& lines, const StopCheck& stop) {
+    if (lines.size() < 2) {
+        return 0;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (IsMarkerLine(lines[i])) {
+            return i == 0 ? 0 : ReadCount(lines[i - 1]);
+        }
+        if (stop()) {
+            break;
+        }
+    }
+    return 0;
+}
+
 void ScanResultList(RunContext& run, const std::string& area_query) {
     run.counters.HitTotal = 0;
     run.counters.HitDone = 0;
     std::vector<std::string> lines;
     FetchPage(run, ResultListAddress(run.config.site_base, area_query), lines);
-    run.counters.HitTotal = FindHitTotal(run, lines);
+    run.counters.HitTotal = FindHitTotal(lines, [&run] { return run.StopRequested(); });
     if (run.counters.HitTotal > 0 && !run.StopRequested()) {
         WalkEntries(run, lines);
     }

@@ -1,0 +1,219 @@
+#include "core/ansi_text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+
+namespace palvenor {
+namespace {
+
+// Width of the character that starts at byte index at. A lead byte at the very
+// end of the text counts as one byte.
+size_t CharWidth(std::string_view text, size_t at) {
+    const bool pair = IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size();
+    return pair ? 2 : 1;
+}
+
+// 0-based index of the first match of needle at a character boundary at or
+// after from (which is taken to be a boundary), or npos.
+size_t FindAtBoundary(std::string_view needle, std::string_view text, size_t from) {
+    if (needle.empty()) {
+        return std::string_view::npos;
+    }
+    for (size_t at = from; at + needle.size() <= text.size(); at += CharWidth(text, at)) {
+        if (text[at] == needle[0] && text.compare(at, needle.size(), needle) == 0) {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Trail bytes keep their value: 0x61-0x7A are valid trail bytes, and folding
+// them would make e.g. "（" (81 69) equal to 81 49.
+std::string UpperAscii(std::string_view text) {
+    std::string upper(text);
+    for (size_t at = 0; at < upper.size(); at += CharWidth(upper, at)) {
+        if (upper[at] >= 'a' && upper[at] <= 'z') {
+            upper[at] = static_cast<char>(upper[at] - 'a' + 'A');
+        }
+    }
+    return upper;
+}
+
+int DigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Strips a hexadecimal marker ("$", "0x" or "0X") and gives the base.
+int TakeBase(std::string_view& digits) {
+    if (!digits.empty() && digits[0] == '$') {
+        digits.remove_prefix(1);
+        return 16;
+    }
+    if (digits.size() >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits.remove_prefix(2);
+        return 16;
+    }
+    return 10;
+}
+
+bool ReadFile(const std::string& path, std::string& content) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && info.st_size > 0) {
+        content.reserve(static_cast<size_t>(info.st_size));
+    }
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            content.append(buffer, static_cast<size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            ok = got == 0;
+            break;
+        }
+    }
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+bool IsLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+std::string Trim(std::string_view text) {
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= 0x20) {
+        ++first;
+    }
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 0x20) {
+        --last;
+    }
+    return std::string(text.substr(first, last - first));
+}
+
+int Pos(std::string_view needle, std::string_view text) {
+    const size_t at = FindAtBoundary(needle, text, 0);
+    return at == std::string_view::npos ? 0 : static_cast<int>(at + 1);
+}
+
+// After a match the search resumes right behind it, taking that byte as a
+// character boundary even when the pattern ended on a lead byte.
+std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view pattern,
+                                 std::string_view replacement) {
+    if (pattern.empty()) {
+        return std::string(text);
+    }
+    const std::string upper_text = UpperAscii(text);
+    const std::string upper_pattern = UpperAscii(pattern);
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (;;) {
+        const size_t at = FindAtBoundary(upper_pattern, upper_text, from);
+        if (at == std::string_view::npos) {
+            break;
+        }
+        out.append(text.substr(from, at - from));
+        out.append(replacement);
+        from = at + pattern.size();
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
+std::string Copy(std::string_view text, int start, int count) {
+    if (count < 1) {
+        return {};
+    }
+    const size_t first = start < 1 ? 0 : static_cast<size_t>(start) - 1;
+    if (first >= text.size()) {
+        return {};
+    }
+    return std::string(text.substr(first, static_cast<size_t>(count)));
+}
+
+// A sign may precede the hexadecimal marker ("-$10" is -16). Whatever the base,
+// the signed value must fit 32 bits: "$FFFFFFFF" is out of range rather than -1.
+int StrToIntDef(std::string_view text, int fallback) {
+    while (!text.empty() && text[0] == ' ') {
+        text.remove_prefix(1);
+    }
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    const int base = TakeBase(text);
+    if (text.empty()) {
+        return fallback;
+    }
+    const std::int64_t limit = negative
+                                   ? -static_cast<std::int64_t>(std::numeric_limits<int>::min())
+                                   : std::numeric_limits<int>::max();
+    std::int64_t value = 0;
+    for (char c : text) {
+        const int digit = DigitValue(c);
+        if (digit < 0 || digit >= base) {
+            return fallback;
+        }
+        value = value * base + digit;
+        if (value > limit) {
+            return fallback;
+        }
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+std::vector<std::string> SplitLines(std::string_view content) {
+    content = content.substr(0, content.find('\0'));
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t at = 0; at < content.size(); ++at) {
+        const char c = content[at];
+        if (c != '\r' && c != '\n') {
+            continue;
+        }
+        lines.emplace_back(content.substr(start, at - start));
+        if (c == '\r' && at + 1 < content.size() && content[at + 1] == '\n') {
+            ++at;
+        }
+        start = at + 1;
+    }
+    if (start < content.size()) {
+        lines.emplace_back(content.substr(start));
+    }
+    return lines;
+}
+
+bool LoadLines(const std::string& path, std::vector<std::string>& lines) {
+    lines.clear();
+    std::string content;
+    if (!ReadFile(path, content)) {
+        return false;
+    }
+    lines = SplitLines(content);
+    return true;
+}
+
+}  // namespace palvenor

@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/ansi_text.h"
+#include "core/cp932.h"
+#include "core/text_clean.h"
+
+namespace palvenor {
+namespace {
+
+using namespace std::string_literals;
+using Lines = std::vector<std::string>;
+
+// Japanese expectations are written in UTF-8 and compared in code page 932.
+std::string Sjis(std::string_view utf8) {
+    return Utf8ToAnsi(utf8);
+}
+
+// --- Byte-string operations ---------------------------------------------------
+
+TEST(IsLeadByte, CoversBothRanges) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const bool expected = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        EXPECT_EQ(IsLeadByte(static_cast<unsigned char>(byte)), expected) << byte;
+    }
+}
+
+TEST(Trim, DropsControlBytesAndSpacesOnly) {
+    const struct {
+        std::string text;
+        std::string trimmed;
+    } cases[] = {
+        {"", ""},
+        {"abc", "abc"},
+        {"  a b  ", "a b"},
+        {"\t\r\n x\x01", "x"},
+        {" \x1F\x20\n", ""},
+        {"\x7Fz\x7F", "\x7Fz\x7F"},
+        {"\x81\x40z\x81\x40", "\x81\x40z\x81\x40"},  // full-width spaces stay
+        {"\xA0x\xA0", "\xA0x\xA0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Trim(c.text), c.trimmed) << '"' << c.text << '"';
+    }
+}
+
+TEST(Pos, FindsMatchesOnCharacterBoundariesOnly) {
+    const struct {
+        std::string needle;
+        std::string text;
+        int position;
+    } cases[] = {
+        {"b", "abc", 2},
+        {"c", "abc", 3},
+        {"ab", "aab", 2},
+        {"abc", "ab", 0},
+        {"", "abc", 0},
+        {"a", "", 0},
+        {"x", "abc", 0},
+        {"\x81\x7C", "\x82\x81\x7C", 0},      // 81 is the trail byte of 82 81
+        {"\x81\x7C", "\x82\x81\x81\x7C", 3},  // the next character starts at 3
+        {"\\", "\x95\x5C", 0},                // trail byte of 表
+        {"\\", "\x95\x5C\\", 3},
+        {"\x81", "a\x81", 2},  // a lead byte at the end stands alone
+        {"\xB6", "\xB6\xC0", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Pos(c.needle, c.text), c.position) << c.needle << " in " << c.text;
+    }
+}
+
+TEST(ReplaceAllIgnoreCase, ReplacesLeftToRightOnBoundaries) {
+    const struct {
+        std::string text;
+        std::string pattern;
+        std::string replacement;
+        std::string result;
+    } cases[] = {
+        {"Hello hello HELLO", "hello", "bye", "bye bye bye"},
+        {"Abc", "B", "[$]", "A[$]c"},
+        {"aaa", "aa", "b", "ba"},
+        {"aXa", "a", "aa", "aaXaa"},
+        {"abc", "", "x", "abc"},
+        {"", "a", "b", ""},
+        {"abc", "abcd", "x", "abc"},
+        {"\x81\x69x", "\x81\x69", "(", "(x"},
+        {"\x81\x69", "\x81\x49", "X", "\x81\x69"},  // trail byte 'i' is not folded
+        {"\x82\x81\x7C-", "\x81\x7C", "-", "\x82\x81\x7C-"},
+        {"\x95\x5C\\", "\\", "/", "\x95\x5C/"},
+        {"Tel\x81\x40tel", "TEL", "T", "T\x81\x40T"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReplaceAllIgnoreCase(c.text, c.pattern, c.replacement), c.result)
+            << c.text << " / " << c.pattern;
+    }
+}
+
+TEST(Copy, ClipsToTheText) {
+    const struct {
+        int start;
+        int count;
+        std::string part;
+    } cases[] = {
+        {2, 3, "bcd"},
+        {1, 6, "abcdef"},
+        {0, 2, "ab"},
+        {-5, 2, "ab"},
+        {6, 5, "f"},
+        {7, 1, ""},
+        {1, 0, ""},
+        {1, -1, ""},
+        {INT_MIN, 1, "a"},
+        {INT_MAX, 1, ""},
+        {1, INT_MAX, "abcdef"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Copy("abcdef", c.start, c.count), c.part) << c.start << ", " << c.count;
+    }
+    EXPECT_EQ(Copy("", 1, 1), "");
+}
+
+TEST(StrToIntDef, AcceptsWholeNumbersOnly) {
+    constexpr int kFallback = -99;
+    const struct {
+        std::string text;
+        int value;
+    } cases[] = {
+        {"0", 0},
+        {"123", 123},
+        {"007", 7},
+        {"   42", 42},
+        {"+7", 7},
+        {"-7", -7},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"2147483648", kFallback},
+        {"-2147483649", kFallback},
+        {"99999999999999999999", kFallback},
+        {"", kFallback},
+        {"   ", kFallback},
+        {"12 ", kFallback},
+        {"1a", kFallback},
+        {"1e3", kFallback},
+        {"\t5", kFallback},
+        {"- 5", kFallback},
+        {"+-1", kFallback},
+        {"-", kFallback},
+        {"$1F", 31},
+        {"0x1f", 31},
+        {"0X1F", 31},
+        {"-$10", -16},
+        {"+0x10", 16},
+        {"$7FFFFFFF", INT_MAX},
+        {"-$80000000", INT_MIN},
+        {"$80000000", kFallback},
+        {"$FFFFFFFF", kFallback},
+        {"$", kFallback},
+        {"0x", kFallback},
+        {"$G", kFallback},
+        {"0x-1", kFallback},
+        {"1F", kFallback},
+        {"\x82\x50", kFallback},  // full-width 1
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StrToIntDef(c.text, kFallback), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(SplitLines, HandlesEveryBreakKind) {
+    const struct {
+        std::string content;
+        Lines lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\rc", {"a", "b", "c"}},
+        {"a\r\n", {"a"}},
+        {"a\r", {"a"}},
+        {"a\n\n", {"a", ""}},
+        {"\n", {""}},
+        {"\r\n\r\n", {"", ""}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {" x \t", {" x \t"}},
+        {"ab\0cd\nef"s, {"ab"}},
+        {"a\n\0b"s, {"a"}},
+        {"\0a"s, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SplitLines(c.content), c.lines) << c.content;
+    }
+}
+
+class LoadLinesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/palvenor-text-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        for (const std::string& path : written_) {
+            std::remove(path.c_str());
+        }
+        std::remove(dir_.c_str());
+    }
+    std::string Write(const std::string& name, const std::string& content) {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        written_.push_back(path);
+        return path;
+    }
+    std::string dir_;
+    std::vector<std::string> written_;
+};
+
+TEST_F(LoadLinesTest, SplitsTheFile) {
+    Lines lines{"stale"};
+    ASSERT_TRUE(LoadLines(Write("page", "x\r\n<td>\xE6\x9D\xB1</td>\nz\n"), lines));
+    EXPECT_EQ(lines, (Lines{"x", "<td>\xE6\x9D\xB1</td>", "z"}));
+}
+
+TEST_F(LoadLinesTest, EmptyFileGivesNoLines) {
+    Lines lines{"stale"};
+    ASSERT_TRUE(LoadLines(Write("empty", ""), lines));
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(LoadLinesTest, ReadsFilesLargerThanOneBuffer) {
+    std::string content;
+    for (int i = 0; i < 30000; ++i) {
+        content += "line " + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+    }
+    Lines lines;
+    ASSERT_TRUE(LoadLines(Write("large", content), lines));
+    ASSERT_EQ(lines.size(), 30000u);
+    EXPECT_EQ(lines.front(), "line 0");
+    EXPECT_EQ(lines[12345], "line 12345");
+    EXPECT_EQ(lines.back(), "line 29999");
+}
+
+TEST_F(LoadLinesTest, UnreadablePathsFail) {
+    Lines lines{"stale"};
+    EXPECT_FALSE(LoadLines(dir_ + "/missing", lines));
+    EXPECT_TRUE(lines.empty());
+    lines = {"stale"};
+    EXPECT_FALSE(LoadLines(dir_, lines));  // a folder
+    EXPECT_TRUE(lines.empty());
+}
+
+// --- Cell cleaning ------------------------------------------------------------
+
+TEST(StripTags, RemovesEveryTag) {
+    const struct {
+        std::string utf8;
+        std::string stripped;
+    } cases[] = {
+        {"", ""},
+        {"plain text", "plain text"},
+        {"<td class=name>東京</td>", "東京"},
+        {"a<b<c>d", "ad"},
+        {"a<b", "a<b"},
+        {"a>b", "a>b"},
+        {"<>", ""},
+        {"x<!-- c -->y", "xy"},
+        {"a < b > c", "a  c"},
+        {"<a title=\"弁理士 東京\">x</a>", "x"},
+        {"&amp;<b>&lt;</b>", "&amp;&lt;"},
+        {"<b>a</b>>", "a>"},
+        {"<a>b<", "b<"},
+        {"表<b>ソ</b>", "表ソ"},  // trail bytes 5C next to tags
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StripTags(Sjis(c.utf8)), Sjis(c.stripped)) << c.utf8;
+    }
+}
+
+TEST(NormalizeWidth, NarrowsTheListedCharactersOnly) {
+    const struct {
+        std::string utf8;
+        std::string normalized;
+    } cases[] = {
+        {"", ""},
+        {"０３－１２３－４５", "03-123-45"},
+        {"（株）", "(株)"},
+        {"ＡＢＣ", "ＡＢＣ"},
+        {"０１２３４５６７８９", "0123456789"},
+        {"東京都　千代田区‐１", "東京都 千代田区-1"},
+        {"ｰ−―～", "ｰ?―～"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NormalizeWidth(Sjis(c.utf8)), Sjis(c.normalized)) << c.utf8;
+    }
+    // 82 81 is one character; the 81 40 inside it is no ideographic space.
+    EXPECT_EQ(NormalizeWidth("\x82\x81\x40"), "\x82\x81\x40");
+    EXPECT_EQ(NormalizeWidth("a\x82"), "a\x82");
+}
+
+// Fifteen replace-alls in a row, each on the previous result.
+std::string NormalizeByReplacing(std::string text) {
+    static const char* const kFullWidth[] = {"\x81\x40", "\x81\x7C", "\x81\x5D", "\x81\x69",
+                                             "\x81\x6A", "\x82\x50", "\x82\x51", "\x82\x52",
+                                             "\x82\x53", "\x82\x54", "\x82\x55", "\x82\x56",
+                                             "\x82\x57", "\x82\x58", "\x82\x4F"};
+    static const char* const kAscii[] = {" ", "-", "-", "(", ")", "1", "2", "3",
+                                         "4", "5", "6", "7", "8", "9", "0"};
+    for (int i = 0; i < 15; ++i) {
+        text = ReplaceAllIgnoreCase(text, kFullWidth[i], kAscii[i]);
+    }
+    return text;
+}
+
+TEST(NormalizeWidth, EqualsTheFifteenReplacementsOnMixedText) {
+    // Pieces that combine into lead/trail overlaps, lone lead bytes and
+    // neighbours of every replaced character.
+    const std::string pieces[] = {"\x81",     "\x82",     "\x40",     "\x7C",     "\x5D", "\x69",
+                                  "\x6A",     "\x4F",     "\x50",     "\x58",     "i",    "a",
+                                  "\x82\x50", "\x81\x40", "\x81\x69", "\x95\x5C", " "};
+    std::mt19937 random(932);
+    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        for (int i = 0; i < 12; ++i) {
+            text += pieces[piece(random)];
+        }
+        ASSERT_EQ(NormalizeWidth(text), NormalizeByReplacing(text)) << text;
+    }
+}
+
+TEST(CleanCell, TrimsConvertsAndStrips) {
+    const struct {
+        std::string line;
+        std::string cell;
+    } cases[] = {
+        {"    <td>弁理士</td>", "弁理士"},
+        {"\t<td>　東京　</td>\r", "　東京　"},  // full-width spaces stay
+        {"<td> x </td>", "x"},
+        {"   ", ""},
+        {"<td>a😀b</td>", "a?b"},    // one "?" for a character beyond U+FFFF
+        {"<td>\xE5\xBC</td>", ""},  // broken UTF-8 empties the cell
+        {"<td>é&amp;«</td>", "e&amp;«"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CleanCell(c.line), Sjis(c.cell)) << c.line;
+    }
+}
+
+TEST(SplitText, AppendsNonEmptyFields) {
+    const struct {
+        std::string text;
+        std::string delimiter;
+        Lines fields;
+    } cases[] = {
+        {"3:13:43", ":", {"3", "13", "43"}},
+        {"1:1", ":", {"1", "1"}},
+        {"10:99", ":", {"10", "99"}},
+        {"abc", ":", {"abc"}},
+        {"", ":", {}},
+        {":", ":", {}},
+        {":a::b:", ":", {"a", "b"}},
+        {"a", "::", {"a"}},
+        {"a<>b<><>c", "<>", {"a", "b", "c"}},
+        {"\x95\x5C\\x", "\\", {"\x95\x5C", "x"}},  // 表's trail byte is no delimiter
+    };
+    for (const auto& c : cases) {
+        Lines fields;
+        SplitText(c.text, c.delimiter, fields);
+        EXPECT_EQ(fields, c.fields) << c.text;
+    }
+}
+
+TEST(SplitText, KeepsEarlierElements) {
+    Lines fields{"x"};
+    SplitText("1:2", ":", fields);
+    EXPECT_EQ(fields, (Lines{"x", "1", "2"}));
+}
+
+}  // namespace
+}  // namespace palvenor
