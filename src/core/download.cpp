@@ -1,0 +1,320 @@
+// One page of the site fetched into the page file, with libcurl's easy
+// interface: one direct GET, nothing kept between calls.
+#include "core/download.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <string_view>
+#include <utility>
+
+#include "core/site.h"
+
+namespace palvenor {
+namespace {
+
+// The page file is written in pieces of at most this many bytes, each cut at
+// its first NUL. The pieces used to be whatever one network read returned;
+// we cut the body into consecutive pieces of this size from its first byte
+// instead, so the same answer always gives the same page file, however the
+// network happens to split it.
+constexpr size_t kPieceSize = 1000;
+// libcurl hands over at most this much at a time: the body streams to disk.
+constexpr long kReceiveBufferSize = 16 * 1024;
+constexpr long kMaxRedirects = 10;
+constexpr char kAllowedProtocols[] = "http,https";
+// Time-outs from the environment above this are taken for typing errors.
+constexpr long kMaxTimeoutSec = 24 * 60 * 60;
+
+// Writes the body into the page file, which it creates on the first call of
+// Open(); it is never opened if the answer never starts.
+class PageWriter {
+public:
+    explicit PageWriter(std::string path) : path_(std::move(path)) {}
+    PageWriter(const PageWriter&) = delete;
+    PageWriter& operator=(const PageWriter&) = delete;
+    ~PageWriter() { Close(); }
+
+    void Open();
+    void Take(const char* data, size_t size);
+    void Close();
+
+    bool failed() const { return failed_; }
+    const std::string& failure() const { return failure_; }
+
+private:
+    void WriteOut(const char* data, size_t size);
+    void Fail(const char* what);
+
+    std::string path_;
+    int fd_ = -1;
+    bool opened_ = false;
+    bool failed_ = false;
+    std::string failure_;
+    // Bytes of the current piece seen so far, and whether a NUL was among them.
+    size_t piece_seen_ = 0;
+    bool piece_cut_ = false;
+};
+
+void PageWriter::Open() {
+    if (opened_) {
+        return;
+    }
+    opened_ = true;
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        Fail("could not be created");
+    }
+}
+
+void PageWriter::Take(const char* data, size_t size) {
+    Open();
+    while (size > 0) {
+        const size_t span = std::min(size, kPieceSize - piece_seen_);
+        if (!piece_cut_) {
+            const void* nul = std::memchr(data, '\0', span);
+            const size_t keep =
+                nul ? static_cast<size_t>(static_cast<const char*>(nul) - data) : span;
+            WriteOut(data, keep);
+            piece_cut_ = nul != nullptr;
+        }
+        data += span;
+        size -= span;
+        piece_seen_ += span;
+        if (piece_seen_ == kPieceSize) {
+            piece_seen_ = 0;
+            piece_cut_ = false;
+        }
+    }
+}
+
+void PageWriter::WriteOut(const char* data, size_t size) {
+    while (size > 0 && fd_ >= 0 && !failed_) {
+        const ssize_t written = ::write(fd_, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            Fail("could not be written");
+            return;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
+void PageWriter::Close() {
+    if (fd_ >= 0 && ::close(fd_) != 0 && !failed_) {
+        Fail("could not be written");
+    }
+    fd_ = -1;
+}
+
+void PageWriter::Fail(const char* what) {
+    failed_ = true;
+    failure_ = "page file " + path_ + " " + what + ": " + std::strerror(errno);
+}
+
+// What one call learns while the answer comes in. The header fields describe
+// the header block being read; a block that libcurl follows as a redirect (or
+// a 1xx interim answer) is replaced by the next one.
+struct Transfer {
+    explicit Transfer(const std::string& page_path) : page(page_path) {}
+    PageWriter page;
+    long status = 0;
+    bool has_location = false;
+    long retry_after_sec = -1;
+    bool final_answer = false;
+};
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+std::string_view Trim(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// "Retry-After: 120" or "Retry-After: <HTTP-date>"; -1 for anything else.
+long ParseRetryAfter(std::string_view value) {
+    const std::string text(Trim(value));
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+        errno = 0;
+        const long long seconds = std::strtoll(text.c_str(), nullptr, 10);
+        return errno == ERANGE ? -1 : static_cast<long>(std::min<long long>(seconds, LONG_MAX));
+    }
+    const time_t when = curl_getdate(text.c_str(), nullptr);
+    if (when == -1) {
+        return -1;
+    }
+    return std::max<long>(0, static_cast<long>(when - std::time(nullptr)));
+}
+
+long ParseStatus(std::string_view status_line) {
+    const size_t space = status_line.find(' ');
+    if (space == std::string_view::npos) {
+        return 0;
+    }
+    return std::strtol(std::string(status_line.substr(space + 1, 3)).c_str(), nullptr, 10);
+}
+
+bool IsFollowed(const Transfer& t) {
+    return (t.status >= 100 && t.status < 200) ||
+           (t.status >= 300 && t.status < 400 && t.has_location);
+}
+
+void TakeHeaderLine(Transfer& t, std::string_view line) {
+    if (StartsWithNoCase(line, "HTTP/")) {
+        t.status = ParseStatus(line);
+        t.has_location = false;
+        t.retry_after_sec = -1;
+    } else if (StartsWithNoCase(line, "Location:")) {
+        t.has_location = !Trim(line.substr(9)).empty();
+    } else if (StartsWithNoCase(line, "Retry-After:")) {
+        t.retry_after_sec = ParseRetryAfter(line.substr(12));
+    } else if (Trim(line).empty() && !IsFollowed(t)) {
+        // The page file is made once the answer we keep has opened, so an
+        // empty body leaves an empty page file and a failed connection none.
+        t.final_answer = true;
+        t.page.Open();
+    }
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (!transfer.final_answer) {
+        TakeHeaderLine(transfer, std::string_view(data, size * count));
+    }
+    return size * count;
+}
+
+// Always takes everything: when the page file cannot be written the answer is
+// still read to its end, and dropped.
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<Transfer*>(user)->page.Take(data, size * count);
+    return size * count;
+}
+
+bool InitCurl() {
+    static std::once_flag once;
+    static CURLcode result = CURLE_FAILED_INIT;
+    std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return result == CURLE_OK;
+}
+
+void SetOptions(CURL* curl, const std::string& url, const DownloadOptions& options,
+                Transfer& transfer, char* error_buffer) {
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+    // An empty proxy makes libcurl ignore the proxy variables of the
+    // environment: the site is always reached directly.
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connect_timeout_sec);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stall_timeout_sec);
+    // Time-outs without signals: the download runs on a worker thread.
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // The Debian build also trusts the system's certificate folder
+    // (CURLOPT_CAPATH), so replacing the bundle file with the given one adds
+    // that authority rather than trusting it alone.
+    if (!options.ca_file.empty()) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, options.ca_file.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
+}
+
+void AppendError(std::string& error, const std::string& more) {
+    if (!error.empty()) {
+        error += "; ";
+    }
+    error += more;
+}
+
+// A whole number of seconds from the environment, or fallback.
+long SecondsFromEnvironment(const char* name, long fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text < '0' || *text > '9') {
+        return fallback;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < 1 || value > kMaxTimeoutSec) {
+        return fallback;
+    }
+    return value;
+}
+
+}  // namespace
+
+DownloadOptions DownloadOptions::FromEnvironment() {
+    DownloadOptions options;
+    options.connect_timeout_sec =
+        SecondsFromEnvironment("PALVENOR_CONNECT_TIMEOUT", options.connect_timeout_sec);
+    options.stall_timeout_sec =
+        SecondsFromEnvironment("PALVENOR_STALL_TIMEOUT", options.stall_timeout_sec);
+    const char* ca_file = std::getenv("PALVENOR_CA_FILE");
+    if (ca_file != nullptr) {
+        options.ca_file = ca_file;
+    }
+    return options;
+}
+
+DownloadResult DownloadToFile(const std::string& url, const std::string& page_path,
+                              const DownloadOptions& options) {
+    // A failed download must never leave the page of an earlier one behind.
+    ::unlink(page_path.c_str());
+    DownloadResult result;
+    CURL* curl = InitCurl() ? curl_easy_init() : nullptr;
+    if (curl == nullptr) {
+        result.error = "the transfer could not be started";
+        return result;
+    }
+    Transfer transfer(page_path);
+    char error_buffer[CURL_ERROR_SIZE] = {};
+    SetOptions(curl, url, options, transfer, error_buffer);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.http_status);
+    curl_easy_cleanup(curl);
+    transfer.page.Close();
+
+    result.transfer_ok = code == CURLE_OK;
+    result.retry_after_sec = transfer.final_answer ? transfer.retry_after_sec : -1;
+    if (code != CURLE_OK) {
+        result.error = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
+    }
+    result.page_file_failed = transfer.page.failed();
+    if (result.page_file_failed) {
+        AppendError(result.error, transfer.page.failure());
+    }
+    return result;
+}
+
+}  // namespace palvenor

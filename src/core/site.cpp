@@ -1,0 +1,187 @@
+// The directory site: where it is, how we introduce ourselves and which
+// addresses we ask it for.
+#include "core/site.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "core/ini_file.h"
+#include "core/messages.h"
+
+namespace palvenor {
+
+const char kUserAgent[] =
+    "Mozilla/5.0 (Windows NT 5.1; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/58.0.3029.110 Safari/537.36 Edge/16.16299";
+
+namespace {
+
+constexpr std::string_view kSchemes[] = {"http://", "https://"};
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsAllDigits(std::string_view text) {
+    for (char c : text) {
+        if (!IsDigit(c)) {
+            return false;
+        }
+    }
+    return !text.empty();
+}
+
+// Host names are taken in their ASCII form only: a name with other letters
+// must be given in its punycode spelling.
+bool IsHostNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
+}
+
+bool IsHostName(std::string_view host) {
+    if (host.empty() || host.front() == '.' || host.front() == '-' ||
+        host.find("..") != std::string_view::npos) {
+        return false;
+    }
+    for (char c : host) {
+        if (!IsHostNameChar(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The inside of "[...]": hex groups and colons, with an IPv4 tail allowed.
+bool IsIpv6Literal(std::string_view inside) {
+    if (inside.find(':') == std::string_view::npos) {
+        return false;
+    }
+    for (char c : inside) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsPort(std::string_view port) {
+    if (!IsAllDigits(port) || port.size() > 5) {
+        return false;
+    }
+    const long value = std::strtol(std::string(port).c_str(), nullptr, 10);
+    return value >= 1 && value <= 65535;
+}
+
+// "host", "host:port", "[v6]" or "[v6]:port"; nothing else.
+bool IsAuthority(std::string_view authority) {
+    std::string_view host = authority;
+    std::string_view rest;
+    if (!authority.empty() && authority.front() == '[') {
+        const size_t close = authority.find(']');
+        if (close == std::string_view::npos || !IsIpv6Literal(authority.substr(1, close - 1))) {
+            return false;
+        }
+        rest = authority.substr(close + 1);
+    } else {
+        const size_t colon = authority.find(':');
+        host = authority.substr(0, colon);
+        rest = colon == std::string_view::npos ? std::string_view() : authority.substr(colon);
+        if (!IsHostName(host)) {
+            return false;
+        }
+    }
+    return rest.empty() || (rest.front() == ':' && IsPort(rest.substr(1)));
+}
+
+bool HasBlankOrControl(std::string_view text) {
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::string> Fail(const char* message, std::string* error) {
+    if (error != nullptr) {
+        *error = message;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> NormalizeSiteBase(std::string_view raw, std::string* error) {
+    if (raw.empty()) {
+        return Fail(msg::kSiteBaseMissing, error);
+    }
+    if (HasBlankOrControl(raw)) {
+        return Fail(msg::kSiteBaseInvalid, error);
+    }
+    for (std::string_view scheme : kSchemes) {
+        if (!StartsWithNoCase(raw, scheme)) {
+            continue;
+        }
+        std::string_view authority = raw.substr(scheme.size());
+        if (!authority.empty() && authority.back() == '/') {
+            authority.remove_suffix(1);
+        }
+        if (!IsAuthority(authority)) {
+            return Fail(msg::kSiteBaseInvalid, error);
+        }
+        return std::string(scheme) + std::string(authority);
+    }
+    return Fail(msg::kSiteBaseInvalid, error);
+}
+
+std::string FindSiteBase(const std::string& explicit_value, const std::string& settings_path) {
+    if (!explicit_value.empty()) {
+        return explicit_value;
+    }
+    const char* from_environment = std::getenv("PALVENOR_SITE_BASE");
+    if (from_environment != nullptr && *from_environment != '\0') {
+        return from_environment;
+    }
+    std::string from_settings = ReadIniString(settings_path, "Config", "SiteBase", "");
+    if (!from_settings.empty()) {
+        return from_settings;
+    }
+    return PALVENOR_BUILTIN_SITE_BASE;
+}
+
+std::string ResultListAddress(std::string_view site_base, std::string_view area_query) {
+    std::string address(site_base);
+    address += "/area/search1.php?&search=2&display_flag=1";
+    address += area_query;
+    return address;
+}
+
+std::string DetailQuery(std::string_view office_serial, std::string_view serial) {
+    std::string query = "&office_serial=";
+    query += office_serial;
+    query += "&serial=";
+    query += serial;
+    query += "&search=2&kensaku=1";
+    return query;
+}
+
+std::string DetailAddress(std::string_view site_base, std::string_view detail_query) {
+    std::string address(site_base);
+    address += "/area/search2.php?";
+    address += detail_query;
+    return address;
+}
+
+}  // namespace palvenor

@@ -1,0 +1,69 @@
+// A test with its own loopback site and its own page file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "core/download.h"
+#include "loopback.h"
+
+namespace palvenor::test {
+
+enum class Delivery {
+    kWhole,        // one body with a length
+    kSmallPieces,  // chunked, in uneven small pieces with pauses between them
+};
+
+// What "/page" answers.
+struct Answer {
+    int status = 200;
+    std::string body;
+    Delivery delivery = Delivery::kWhole;
+    std::optional<std::string> retry_after;
+};
+
+// Routes besides "/page": "/old" redirects to "/new"; "/loop" redirects to
+// itself; "/escape" redirects to a local file; "/cookie" sets a cookie;
+// "/partial" sends the start of a body and then nothing.
+class DownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // What "/page" answers from now on.
+    void Serve(std::string body, Delivery delivery = Delivery::kWhole, int status = 200,
+               std::optional<std::string> retry_after = std::nullopt);
+    DownloadResult Fetch(const std::string& path, const DownloadOptions& options = QuickOptions());
+    std::optional<std::string> Page() const { return ReadFile(page_path_); }
+    int Hits(const std::string& path);
+    std::string LastHeader(const std::string& name);
+
+    // Short time-outs, so a fault fails the test instead of hanging it.
+    static DownloadOptions QuickOptions();
+
+    LoopbackServer server_;
+    TempDir dir_;
+    std::string page_path_;
+
+private:
+    void AddRoutes();
+    void Record(const httplib::Request& request);
+    void Respond(httplib::Response& response);
+
+    std::mutex mutex_;
+    Answer answer_;
+    std::map<std::string, int> hits_;
+    httplib::Headers last_headers_;
+    std::atomic<bool> stopping_{false};
+};
+
+// The page file that reads of at most 1000 bytes give, each cut at its first
+// NUL: the rule the download must follow, written as plainly as possible.
+std::string ReferencePage(const std::string& body);
+
+}  // namespace palvenor::test

@@ -1,0 +1,149 @@
+// What ends up in the page file: the body byte for byte, however it arrives,
+// with each 1000-byte read cut at its first NUL.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "download_fixture.h"
+
+namespace palvenor::test {
+namespace {
+
+using namespace std::string_literals;
+
+// Several kilobytes of Japanese lines with mixed line ends, so that reads
+// split characters and line ends alike.
+std::string LongPage() {
+    std::string page = "<html>\r\n";
+    for (int i = 0; i < 60; ++i) {
+        page += "<tr><td class=\"item\">登録番号 " + std::to_string(i) + "</td>";
+        page += i % 2 ? "\r\n" : "\n";
+        page += "東京都千代田区霞が関３－４－３　特許庁ビル\n";
+    }
+    return page + "</html>\n";
+}
+
+// NULs at the edges of 1000-byte reads and inside them.
+std::string PageWithNuls() {
+    std::string page = LongPage();
+    for (size_t at : {5u, 999u, 1000u, 1500u, 2999u, 3001u, 4000u}) {
+        page[at] = '\0';
+    }
+    return page;
+}
+
+struct BodyCase {
+    const char* name;
+    std::string body;
+    Delivery delivery;
+};
+
+void PrintTo(const BodyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PageBodyTest : public DownloadTest, public ::testing::WithParamInterface<BodyCase> {};
+
+TEST_P(PageBodyTest, PageFileHoldsTheBodyReadInThousandByteReadsCutAtNul) {
+    Serve(GetParam().body, GetParam().delivery);
+    const DownloadResult result = Fetch("/page");
+    EXPECT_TRUE(result.transfer_ok) << result.error;
+    EXPECT_EQ(result.http_status, 200);
+    EXPECT_FALSE(result.page_file_failed);
+    const auto page = Page();
+    ASSERT_TRUE(page.has_value());
+    EXPECT_EQ(*page, ReferencePage(GetParam().body));
+    EXPECT_EQ(page->find('\0'), std::string::npos);
+}
+
+const BodyCase kBodyCases[] = {
+    {"JapaneseCrLf", "<td class=\"a\">弁理士</td>\r\n東京都\r\n", Delivery::kWhole},
+    {"JapaneseLf", "<td class=\"a\">弁理士</td>\n東京都\n大阪府", Delivery::kWhole},
+    {"LongWhole", LongPage(), Delivery::kWhole},
+    {"LongInSmallPieces", LongPage(), Delivery::kSmallPieces},
+    {"NulsWhole", PageWithNuls(), Delivery::kWhole},
+    {"NulsInSmallPieces", PageWithNuls(), Delivery::kSmallPieces},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bodies, PageBodyTest, ::testing::ValuesIn(kBodyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same rule with the expected pages written out by hand, so the reference
+// loop above is not the only judge.
+TEST_F(DownloadTest, NulDropsTheRestOfItsThousandBytesOnly) {
+    const struct {
+        std::string body;
+        std::string page;
+    } cases[] = {
+        {"abc\0def"s + std::string(993, 'x') + "ghi", "abcghi"},
+        {std::string(999, 'a') + "\0tail"s, std::string(999, 'a') + "tail"},
+        {std::string(1000, 'a') + "\0zz"s, std::string(1000, 'a')},
+        {"\0hidden"s, ""},
+        {"one\0two"s + std::string(993, 'y') + "\0three"s + std::string(994, 'z') + "four",
+         "onefour"},
+    };
+    for (const auto& c : cases) {
+        for (Delivery delivery : {Delivery::kWhole, Delivery::kSmallPieces}) {
+            Serve(c.body, delivery);
+            EXPECT_TRUE(Fetch("/page").transfer_ok);
+            EXPECT_EQ(Page(), c.page) << "body of " << c.body.size() << " bytes";
+        }
+    }
+}
+
+TEST_F(DownloadTest, EmptyBodyLeavesAnEmptyPageFile) {
+    for (Delivery delivery : {Delivery::kWhole, Delivery::kSmallPieces}) {
+        Serve("", delivery);
+        const DownloadResult result = Fetch("/page");
+        EXPECT_TRUE(result.transfer_ok) << result.error;
+        EXPECT_EQ(Page(), "");
+    }
+}
+
+TEST_F(DownloadTest, ErrorAnswersAreStoredAndTheirStatusReported) {
+    const struct {
+        int status;
+        const char* body;
+    } cases[] = {
+        {404, "<html><body>見つかりません</body></html>\r\n"},
+        {500, "Internal Server Error\n"},
+        {503, "busy"},
+    };
+    for (const auto& c : cases) {
+        Serve(c.body, Delivery::kWhole, c.status);
+        const DownloadResult result = Fetch("/page");
+        EXPECT_TRUE(result.transfer_ok) << result.error;
+        EXPECT_EQ(result.http_status, c.status);
+        EXPECT_EQ(Page(), c.body);
+    }
+}
+
+TEST_F(DownloadTest, NewPageReplacesALongerEarlierOneCompletely) {
+    WriteFile(page_path_, std::string(5000, 'o'));
+    Serve("short\n");
+    EXPECT_TRUE(Fetch("/page").transfer_ok);
+    EXPECT_EQ(Page(), "short\n");
+}
+
+TEST_F(DownloadTest, AnswerIsReadToItsEndWhenThePageFileCannotBeMade) {
+    page_path_ = dir_.File("missing-folder/tmp.dat");
+    Serve(LongPage(), Delivery::kSmallPieces);
+    const DownloadResult result = Fetch("/page");
+    EXPECT_TRUE(result.transfer_ok) << result.error;
+    EXPECT_EQ(result.http_status, 200);
+    EXPECT_TRUE(result.page_file_failed);
+    EXPECT_NE(result.error.find("page file"), std::string::npos) << result.error;
+    EXPECT_FALSE(Page().has_value());
+}
+
+TEST_F(DownloadTest, BytesThatArrivedBeforeAStallAreKept) {
+    DownloadOptions options = QuickOptions();
+    options.stall_timeout_sec = 1;
+    const DownloadResult result = Fetch("/partial", options);
+    EXPECT_FALSE(result.transfer_ok);
+    EXPECT_FALSE(result.error.empty());
+    EXPECT_EQ(Page(), "partial\n");
+}
+
+}  // namespace
+}  // namespace palvenor::test

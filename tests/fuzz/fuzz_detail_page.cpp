@@ -1,0 +1,21 @@
+// Any page file read as a detail page.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/ansi_text.h"
+#include "core/page_scan.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto lines =
+        palvenor::SplitLines(std::string_view(reinterpret_cast<const char*>(data), size));
+    const palvenor::Record record =
+        palvenor::ScanDetailLines(lines, "http://127.0.0.1/x", [] { return false; });
+    // A value never spans lines: no line break may reach the CSV.
+    for (const std::string& value : record) {
+        if (value.find('\r') != std::string::npos || value.find('\n') != std::string::npos) {
+            __builtin_trap();
+        }
+    }
+    return 0;
+}
