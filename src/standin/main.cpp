@@ -1,0 +1,100 @@
+// palvenor-standin: serves the stand-in directory site until SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "standin/standin_site.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: palvenor-standin [--port N] [--scale small|full] [--tls CERT KEY]\n"
+    "       palvenor-standin --make-cert CERT KEY\n"
+    "Serves on 127.0.0.1 (port 0: a free one) and prints its address once it listens.\n"
+    "--make-cert writes a self-signed certificate and key for 127.0.0.1 and exits.\n";
+
+struct Arguments {
+    int port = 0;
+    palvenor::standin::Options options;
+    std::string make_cert, make_key;
+};
+
+std::optional<int> ParsePort(const char* text) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || value < 0 || value > 65535) {
+        return std::nullopt;
+    }
+    return static_cast<int>(value);
+}
+
+bool Parse(int argc, char** argv, Arguments& args) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        const int left = argc - i - 1;
+        if (flag == "--port" && left >= 1) {
+            const auto port = ParsePort(argv[++i]);
+            if (!port) {
+                return false;
+            }
+            args.port = *port;
+        } else if (flag == "--scale" && left >= 1) {
+            const std::string scale = argv[++i];
+            if (scale != "small" && scale != "full") {
+                return false;
+            }
+            args.options.scale =
+                scale == "full" ? palvenor::standin::Scale::Full : palvenor::standin::Scale::Small;
+        } else if ((flag == "--tls" || flag == "--make-cert") && left >= 2) {
+            auto& cert = flag == "--tls" ? args.options.cert_file : args.make_cert;
+            auto& key = flag == "--tls" ? args.options.key_file : args.make_key;
+            cert = argv[++i];
+            key = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Blocks the stop signals in every thread, so that only sigwait sees them.
+sigset_t StopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    return set;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    if (!Parse(argc, argv, args)) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    if (!args.make_cert.empty()) {
+        if (!palvenor::standin::MakeSelfSignedCertificate(args.make_cert, args.make_key)) {
+            std::cerr << "palvenor-standin: cannot write " << args.make_cert << " and "
+                      << args.make_key << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    const sigset_t signals = StopSignals();
+    palvenor::standin::StandinSite site(args.options);
+    if (!site.Start(args.port)) {
+        std::cerr << "palvenor-standin: cannot listen on 127.0.0.1:" << args.port << "\n";
+        return 1;
+    }
+    std::cout << site.BaseUrl() << std::endl;
+    int received = 0;
+    sigwait(&signals, &received);
+    site.Stop();
+    return 0;
+}

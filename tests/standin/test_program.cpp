@@ -1,0 +1,120 @@
+// The palvenor-standin program: prints its address once it listens, serves,
+// and ends cleanly on SIGTERM.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "standin/directory.h"
+
+namespace palvenor::standin {
+namespace {
+
+class Program {
+public:
+    explicit Program(std::vector<std::string> args) {
+        int out[2];
+        if (pipe(out) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char*> argv{const_cast<char*>(PALVENOR_STANDIN_PROGRAM)};
+            for (std::string& arg : args) {
+                argv.push_back(arg.data());
+            }
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        out_ = out[0];
+    }
+    ~Program() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) {
+            close(out_);
+        }
+    }
+
+    // The first line of standard output, waiting at most 10 s.
+    std::string FirstLine() {
+        std::string line;
+        char c = 0;
+        pollfd fd{out_, POLLIN, 0};
+        while (line.size() < 200 && poll(&fd, 1, 10000) == 1 && read(out_, &c, 1) == 1 &&
+               c != '\n') {
+            line += c;
+        }
+        return line;
+    }
+
+    // Exit status after SIGTERM, or -1 when it did not end within 5 s.
+    int Terminate() {
+        kill(pid_, SIGTERM);
+        return Wait();
+    }
+    int Wait() {
+        for (int i = 0; i < 500; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool reaped_ = false;
+};
+
+TEST(StandinProgram, PrintsItsAddressServesAndEndsOnSigterm) {
+    Program program({"--port", "0", "--scale", "full"});
+    const std::string base = program.FirstLine();
+    ASSERT_TRUE(base.starts_with("http://127.0.0.1:")) << base;
+    httplib::Client client(base);
+    client.set_connection_timeout(5);
+    const auto res = client.Get(ResultListTarget(12));
+    ASSERT_TRUE(res);
+    EXPECT_NE(res->body.find(std::to_string(DirectoryFor(Scale::Full).AreaSize(12)) + "</span>件"),
+              std::string::npos);
+    EXPECT_EQ(program.Terminate(), 0);
+}
+
+TEST(StandinProgram, MakesACertificateAndServesTlsWithIt) {
+    char pattern[] = "/tmp/standin-program-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern, cert = dir + "/c.pem", key = dir + "/k.pem";
+    EXPECT_EQ(Program({"--make-cert", cert, key}).Wait(), 0);
+    Program program({"--tls", cert, key});
+    EXPECT_TRUE(program.FirstLine().starts_with("https://127.0.0.1:"));
+    EXPECT_EQ(program.Terminate(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(StandinProgram, RejectsUnknownArguments) {
+    for (const char* bad : {"--scale=full", "--port", "--bogus"}) {
+        EXPECT_EQ(Program({bad}).Wait(), 2) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace palvenor::standin
