@@ -10,7 +10,8 @@
 namespace {
 
 const std::string kAddressLine =
-    "            <td class=\"value\">〒100-0005　東京都千代田区丸の内１－２－３　丸の内ビル５階</td>";
+    "            <td "
+    "class=\"value\">〒100-0005　東京都千代田区丸の内１－２－３　丸の内ビル５階</td>";
 
 void BM_CleanCell(benchmark::State& state) {
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "core/paths.h"
@@ -29,20 +30,16 @@ std::vector<IniLine> ReadLines(const std::string& path) {
     size_t start = 0;
     while (start < content.size()) {
         const size_t lf = content.find('\n', start);
-        IniLine line;
-        if (lf == std::string::npos) {
-            line.text = content.substr(start);
-            start = content.size();
-        } else {
-            line.text = content.substr(start, lf - start);
-            line.brk = "\n";
-            start = lf + 1;
+        const bool last = lf == std::string::npos;
+        const size_t end = last ? content.size() : lf;
+        std::string_view text(content.data() + start, end - start);
+        std::string_view brk = last ? "" : "\n";
+        if (!text.empty() && text.back() == '\r') {
+            text.remove_suffix(1);
+            brk = last ? "\r" : "\r\n";
         }
-        if (!line.text.empty() && line.text.back() == '\r') {
-            line.text.pop_back();
-            line.brk = "\r" + line.brk;
-        }
-        lines.push_back(std::move(line));
+        lines.push_back({std::string(text), std::string(brk)});
+        start = last ? end : end + 1;
     }
     return lines;
 }
