@@ -41,4 +41,9 @@ inline constexpr char kSiteBaseInvalid[] =
 inline constexpr char kOutputNotOpened[] =
     "保存先のファイルを作成できませんでした。\n情報は保存されていません。";
 
+// Added to the end-of-run message when something was lost; %d is a count.
+inline constexpr char kFailedPagesFormat[] = "%d ページを取得できませんでした。";
+inline constexpr char kFailedWritesFormat[] =
+    "ファイルへの書き込みに %d 回失敗しました。保存したファイルは不完全です。";
+
 }  // namespace palvenor::msg

@@ -1,0 +1,79 @@
+#include "cli/area_list.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "cli/cli_texts.h"
+#include "core/areas.h"
+
+namespace palvenor::cli {
+
+namespace {
+
+// An index written in digits, or -1.
+int ParseIndex(const std::string& item) {
+    int value = -1;
+    const char* end = item.data() + item.size();
+    const auto [ptr, ec] = std::from_chars(item.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < 0 || value >= kAreaCount) {
+        return -1;
+    }
+    return value;
+}
+
+bool AddItem(const std::string& item, const std::string& whole, std::vector<int>& areas,
+             std::string* error) {
+    if (item.empty()) {
+        *error = std::string(text::kEmptyArea) + whole;
+        return false;
+    }
+    if (item == "all") {
+        for (int i = 0; i < kAreaCount; ++i) {
+            areas.push_back(i);
+        }
+        return true;
+    }
+    const bool digits = item.find_first_not_of("0123456789") == std::string::npos;
+    const int index = digits ? ParseIndex(item) : FindAreaByName(item);
+    if (index < 0) {
+        *error = std::string(text::kUnknownArea) + item;
+        return false;
+    }
+    areas.push_back(index);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> ParseAreaList(const std::string& list, std::string* error) {
+    std::vector<int> areas;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = list.find(',', start);
+        const std::string item = list.substr(start, comma - start);
+        if (!AddItem(item, list, areas, error)) {
+            return std::nullopt;
+        }
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    // The run goes through the areas in list order, once each, like the window.
+    std::sort(areas.begin(), areas.end());
+    areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
+    return areas;
+}
+
+std::vector<int> AreasFromSettingsValue(const std::string& value) {
+    std::vector<int> areas;
+    const int count = std::min(static_cast<int>(value.size()), kAreaCount);
+    for (int i = 0; i < count; ++i) {
+        if (value[static_cast<size_t>(i)] == '1') {
+            areas.push_back(i);
+        }
+    }
+    return areas;
+}
+
+}  // namespace palvenor::cli

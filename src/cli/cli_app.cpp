@@ -1,0 +1,140 @@
+#include "cli/cli_app.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+#include "cli/area_list.h"
+#include "cli/cli_host.h"
+#include "cli/cli_options.h"
+#include "cli/cli_texts.h"
+#include "cli/progress_display.h"
+#include "cli/report.h"
+#include "cli/stop_signal.h"
+#include "core/areas.h"
+#include "core/download.h"
+#include "core/ini_file.h"
+#include "core/instance_lock.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/search_run.h"
+#include "core/site.h"
+
+namespace palvenor::cli {
+
+namespace {
+
+void PrintError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", text::kProgramName, message.c_str());
+}
+
+void PrintUsageError(const std::string& message) {
+    PrintError(message);
+    std::fprintf(stderr, "%s\n", text::kSeeHelp);
+}
+
+// --help, --version and --list-areas answer at once; true when one did.
+bool AnswerInformation(const CliOptions& options) {
+    if (options.help) {
+        std::fputs(text::kUsage, stdout);
+    } else if (options.version) {
+        std::printf("%s %s\n", text::kProgramName, PALVENOR_CLI_VERSION);
+    } else if (options.list_areas) {
+        for (int i = 0; i < kAreaCount; ++i) {
+            std::printf("%d\t%s\n", i, AreaNames[i]);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The areas asked for, else those ticked in the window's settings.
+std::vector<int> SelectedAreas(const CliOptions& options, const std::string& settings_path) {
+    if (options.areas) {
+        return *options.areas;
+    }
+    return AreasFromSettingsValue(ReadIniString(settings_path, "Config", "Area", ""));
+}
+
+std::optional<std::string> ResolveSiteBase(const CliOptions& options,
+                                           const std::string& settings_path) {
+    std::string error;
+    auto base = NormalizeSiteBase(FindSiteBase(options.site_base, settings_path), &error);
+    if (!base) {
+        PrintError(error);
+    }
+    return base;
+}
+
+// The window deletes an existing file before the run, so the run never mixes
+// with an older file's records; a file that cannot go stops us there.
+bool RemoveExistingOutput(const std::string& path) {
+    return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+std::string PreparePageFile() {
+    const std::string path = DefaultPageFilePath();
+    if (const std::string dir = DirectoryOf(path); !dir.empty()) {
+        MakeDirectories(dir);
+    }
+    return path;
+}
+
+int RunAndReport(const CliOptions& options, RunConfig config) {
+    ProgressDisplay display(ModeForStderr(options.quiet), stderr, StderrColumns());
+    CliHost host(display, StopSignalled);
+    InstallStopHandlers();
+    const RunOutcome outcome = Execute(config, host);
+    display.Clear();
+    PrintSummary(outcome, config.output_path, stdout, stderr);
+    return ExitCodeFor(outcome);
+}
+
+int RunWithOptions(const CliOptions& options) {
+    const std::string settings_path = DefaultSettingsPath();
+    RunConfig config;
+    config.areas = SelectedAreas(options, settings_path);
+    if (config.areas.empty()) {
+        PrintUsageError(msg::kNoAreaSelected);
+        return kExitUsage;
+    }
+    const std::optional<std::string> site_base = ResolveSiteBase(options, settings_path);
+    if (!site_base) {
+        return kExitUsage;
+    }
+    // Held until we return: the page file is shared by every instance.
+    InstanceLock lock;
+    if (!lock.Acquire(DefaultLockPath())) {
+        PrintError(text::kAnotherInstance);
+        return kExitCannotRun;
+    }
+    if (!RemoveExistingOutput(options.output)) {
+        PrintError(msg::kFileInUse);
+        return kExitCannotRun;
+    }
+    config.site_base = *site_base;
+    config.output_path = options.output;
+    config.page_file_path = PreparePageFile();
+    config.delay = options.delay;
+    config.download = DownloadOptions::FromEnvironment();
+    return RunAndReport(options, std::move(config));
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args) {
+    const ParseResult parsed = ParseCommandLine(args);
+    if (!parsed.options) {
+        PrintUsageError(parsed.error);
+        return kExitUsage;
+    }
+    if (AnswerInformation(*parsed.options)) {
+        return kExitDone;
+    }
+    return RunWithOptions(*parsed.options);
+}
+
+}  // namespace palvenor::cli

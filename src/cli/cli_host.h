@@ -1,0 +1,28 @@
+// The run's host on the command line: the stop flag comes from the signal
+// handler, the progress goes to the display.
+#pragma once
+
+#include <functional>
+
+#include "cli/progress_display.h"
+#include "core/run_host.h"
+
+namespace palvenor::cli {
+
+class CliHost : public RunHost {
+public:
+    CliHost(ProgressDisplay& display, std::function<bool()> stop_requested);
+
+    bool StopRequested() override;
+    void SyncInitProgress(const RunCounters& counters) override;
+    void SyncStepArea(const RunCounters& counters) override;
+    void SyncShowCount(const RunCounters& counters) override;
+    void SyncFinish(const RunOutcome& outcome) override;
+
+private:
+    ProgressDisplay& display_;
+    std::function<bool()> stop_requested_;
+    bool stop_announced_ = false;
+};
+
+}  // namespace palvenor::cli

@@ -1,0 +1,33 @@
+// The command line, parsed without side effects so that every rule can be
+// checked on its own.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvenor::cli {
+
+struct CliOptions {
+    // Ascending, without duplicates; nullopt: take the areas ticked in kst.ini.
+    std::optional<std::vector<int>> areas;
+    std::string output;     // ".csv" already appended where needed
+    std::string site_base;  // empty: look in the environment and the settings
+    std::chrono::milliseconds delay{300};
+    bool quiet = false;
+    bool list_areas = false;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    std::optional<CliOptions> options;
+    std::string error;  // for the user, set when options is empty
+};
+
+// args: the arguments after the program name. Options take their value as the
+// next argument or after '=' ("--areas=0,1").
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace palvenor::cli

@@ -1,0 +1,75 @@
+// Texts only the command line shows, UTF-8. Texts shared with the window live
+// in core/messages.h; none is repeated here.
+#pragma once
+
+namespace palvenor::cli::text {
+
+inline constexpr char kProgramName[] = "palvenor-cli";
+
+// Summary lines; %d is a count, %s the output file name.
+inline constexpr char kSavedFormat[] = "%d 件を %s に保存しました。";
+inline constexpr char kStoppedByUser[] = "取得処理を中断しました。";
+inline constexpr char kRunFailed[] = "予期しないエラーのため取得処理を途中で終了しました: ";
+inline constexpr char kFailedAddressPrefix[] = "  取得できなかったページ: ";
+
+inline constexpr char kAnotherInstance[] =
+    "Palvenor は既に実行中です。実行中の取得処理が終わってから、もう一度実行してください。";
+
+// Progress display.
+inline constexpr char kRemaining[] = "残り 約 ";
+inline constexpr char kStopping[] = "中断しています（処理中の項目を終えてから停止します）...";
+
+// Usage errors; the detail (option or value) follows the colon.
+inline constexpr char kUnknownOption[] = "不明なオプションです: ";
+inline constexpr char kMissingValue[] = "オプションに値がありません: ";
+inline constexpr char kUnexpectedArgument[] = "余分な引数です: ";
+inline constexpr char kUnknownArea[] = "不明な取得エリアです: ";
+inline constexpr char kEmptyArea[] = "取得エリアの指定に空の項目があります: ";
+inline constexpr char kBadDelay[] = "--delay-ms には 0 から 600000 までの整数を指定してください: ";
+inline constexpr char kEmptyOutput[] = "--output にファイル名を指定してください。";
+inline constexpr char kSeeHelp[] = "使い方は palvenor-cli --help で確認できます。";
+
+inline constexpr char kUsage[] =
+    "使い方: palvenor-cli [オプション]\n"
+    "\n"
+    "弁理士の公開情報を取得エリアごとに取得し、CSV ファイル（Shift_JIS, CR LF）に保存します。\n"
+    "\n"
+    "  --areas LIST      取得エリア。番号 (0-52)、名前 (東京都23区 など) または all を\n"
+    "                    カンマ区切りで指定します。指定の順序に関係なく一覧の順に取得します。\n"
+    "                    省略時は kst.ini で選択されている取得エリアを使います。\n"
+    "  --output FILE     保存先 (既定: 弁理士一覧.csv)。拡張子が .csv でなければ .csv "
+    "を付けます。\n"
+    "                    同名のファイルは置き換えます。\n"
+    "  --site-base URL   接続先のアドレス (http:// または https:// とホスト名)。\n"
+    "  --delay-ms N      各ページ取得後の待ち時間 (ミリ秒、既定: 300)。\n"
+    "  --quiet           進行状況を表示しません。\n"
+    "  --list-areas      取得エリアの番号と名前を表示します。\n"
+    "  --help            この説明を表示します。\n"
+    "  --version         バージョンを表示します。\n"
+    "\n"
+    "Ctrl-C で中断します（処理中の項目を保存してから終了します）。\n"
+    "終了コード: 0 完了 / 1 実行できない / 2 指定の誤り / 3 取得または書き込みの失敗あり / 130 "
+    "中断\n"
+    "\n"
+    "Usage: palvenor-cli [options]\n"
+    "\n"
+    "Collects the public listings of registered patent attorneys area by area and saves\n"
+    "them in one CSV file (Shift_JIS, CR LF).\n"
+    "\n"
+    "  --areas LIST      areas to collect: indexes (0-52), names (e.g. 東京都23区) or all,\n"
+    "                    separated by commas; they run in list order whatever order is given.\n"
+    "                    Default: the areas ticked in kst.ini.\n"
+    "  --output FILE     the CSV file (default 弁理士一覧.csv); \".csv\" is appended unless\n"
+    "                    the name ends in .csv. An existing file is replaced.\n"
+    "  --site-base URL   the directory site's address (http:// or https:// and a host).\n"
+    "  --delay-ms N      pause after each page, in milliseconds (default 300).\n"
+    "  --quiet           show no progress.\n"
+    "  --list-areas      print every area's index and name.\n"
+    "  --help            show this text.\n"
+    "  --version         show the version.\n"
+    "\n"
+    "Ctrl-C stops the run after the entry in work; the file keeps every record so far.\n"
+    "Exit codes: 0 done / 1 could not run / 2 usage or configuration error /\n"
+    "            3 some pages or writes failed / 130 stopped\n";
+
+}  // namespace palvenor::cli::text

@@ -1,0 +1,111 @@
+#include "cli/progress_display.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace palvenor::cli {
+
+namespace {
+
+// The live line follows the run closely but never floods a slow terminal.
+constexpr auto kLiveInterval = std::chrono::milliseconds(100);
+// A log gets a counter line at most this often.
+constexpr auto kPlainInterval = std::chrono::seconds(1);
+
+constexpr int kDefaultColumns = 80;
+
+}  // namespace
+
+ProgressDisplay::ProgressDisplay(ProgressMode mode, std::FILE* out, int columns, NowFunction now)
+    : mode_(mode), out_(out), columns_(columns > 1 ? columns : kDefaultColumns), now_(now) {}
+
+void ProgressDisplay::Start(int area_total) {
+    state_ = ProgressState{};
+    state_.area_total = area_total;
+    started_ = now_();
+}
+
+void ProgressDisplay::StepArea(int area_index) {
+    ++state_.area_position;
+    state_.area_index = area_index;
+    state_.counted = false;
+    state_.hit_total = 0;
+    state_.hit_done = 0;
+    Show(true);
+}
+
+void ProgressDisplay::ShowCount(int done, int total) {
+    state_.counted = true;
+    state_.hit_done = done;
+    state_.hit_total = total;
+    Show(false);
+}
+
+void ProgressDisplay::Stopping() {
+    if (state_.stopping) {
+        return;
+    }
+    state_.stopping = true;
+    Show(true);
+}
+
+void ProgressDisplay::Clear() {
+    if (mode_ == ProgressMode::kLive && last_live_draw_) {
+        std::fputs("\r\x1b[K", out_);
+        std::fflush(out_);
+        last_live_draw_.reset();
+    }
+}
+
+void ProgressDisplay::Show(bool forced) {
+    if (mode_ == ProgressMode::kLive) {
+        ShowLive(forced);
+    } else if (mode_ == ProgressMode::kPlain) {
+        ShowPlain(forced);
+    }
+}
+
+// Area starts and the stop notice always show; counter updates wait their turn.
+void ProgressDisplay::ShowLive(bool forced) {
+    const Clock::time_point now = now_();
+    if (!forced && last_live_draw_ && now - *last_live_draw_ < kLiveInterval) {
+        return;
+    }
+    const std::string line = FitToWidth(CurrentLine(), columns_ - 1);
+    std::fprintf(out_, "\r%s\x1b[K", line.c_str());
+    std::fflush(out_);
+    last_live_draw_ = now;
+}
+
+void ProgressDisplay::ShowPlain(bool forced) {
+    const Clock::time_point now = now_();
+    if (!forced) {
+        if (last_counter_line_ && now - *last_counter_line_ < kPlainInterval) {
+            return;
+        }
+        last_counter_line_ = now;
+    }
+    std::fprintf(out_, "%s\n", CurrentLine().c_str());
+    std::fflush(out_);
+}
+
+std::string ProgressDisplay::CurrentLine() {
+    return StatusLine(state_, EstimateRemaining(now_() - started_, state_));
+}
+
+ProgressMode ModeForStderr(bool quiet) {
+    if (quiet) {
+        return ProgressMode::kQuiet;
+    }
+    return isatty(STDERR_FILENO) ? ProgressMode::kLive : ProgressMode::kPlain;
+}
+
+int StderrColumns() {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        return size.ws_col;
+    }
+    return kDefaultColumns;
+}
+
+}  // namespace palvenor::cli

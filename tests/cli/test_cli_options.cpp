@@ -1,0 +1,168 @@
+// The command line's rules, case by case: every row is something a user types.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/area_list.h"
+#include "cli/cli_options.h"
+#include "core/areas.h"
+
+namespace palvenor::cli {
+namespace {
+
+std::vector<int> AllAreas() {
+    std::vector<int> all;
+    for (int i = 0; i < kAreaCount; ++i) {
+        all.push_back(i);
+    }
+    return all;
+}
+
+struct AreaCase {
+    std::vector<std::string> args;
+    std::optional<std::vector<int>> areas;  // nullopt: taken from the settings
+    bool ok;
+    std::string error_mentions;
+};
+
+AreaCase Takes(std::vector<std::string> args, std::optional<std::vector<int>> areas) {
+    return {std::move(args), std::move(areas), true, ""};
+}
+
+AreaCase Refuses(std::vector<std::string> args, std::string mentions) {
+    return {std::move(args), std::nullopt, false, std::move(mentions)};
+}
+
+class AreaOptionTest : public testing::TestWithParam<AreaCase> {};
+
+TEST_P(AreaOptionTest, GivesTheAreasInListOrderOrAnError) {
+    const AreaCase& c = GetParam();
+    const ParseResult result = ParseCommandLine(c.args);
+    ASSERT_EQ(result.options.has_value(), c.ok) << result.error;
+    if (!c.ok) {
+        EXPECT_NE(result.error.find(c.error_mentions), std::string::npos) << result.error;
+        return;
+    }
+    EXPECT_EQ(result.options->areas, c.areas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AreaOptionTest,
+    testing::Values(Takes({}, std::nullopt),
+                    Takes({"--areas", "0,12,52"}, std::vector<int>{0, 12, 52}),
+                    Takes({"--areas=7"}, std::vector<int>{7}),
+                    Takes({"--areas", "東京都23区,海外"}, std::vector<int>{12, 52}),
+                    Takes({"--areas", "海外,0,東京都23区以外"}, std::vector<int>{0, 13, 52}),
+                    Takes({"--areas", "all"}, AllAreas()), Takes({"--areas", "3,all"}, AllAreas()),
+                    Takes({"--areas", "5,5,3,5,青森県"}, std::vector<int>{1, 3, 5}),
+                    Takes({"--areas", "28,0,12"}, std::vector<int>{0, 12, 28}),
+                    Takes({"--areas", "007"}, std::vector<int>{7}),
+                    Takes({"--areas", "0", "--areas", "1"}, std::vector<int>{1}),
+                    Refuses({"--areas", "53"}, "53"), Refuses({"--areas", "-1"}, "-1"),
+                    Refuses({"--areas", "東京"}, "東京"), Refuses({"--areas", "ALL"}, "ALL"),
+                    Refuses({"--areas", " 1"}, " 1"), Refuses({"--areas", "1,,2"}, "1,,2"),
+                    Refuses({"--areas", "1,"}, "1,"), Refuses({"--areas="}, ""),
+                    Refuses({"--areas"}, "--areas")));
+
+struct OutputCase {
+    std::vector<std::string> args;
+    std::string output;
+};
+
+class OutputOptionTest : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(OutputOptionTest, AppendsCsvUnlessTheNameEndsInIt) {
+    const ParseResult result = ParseCommandLine(GetParam().args);
+    ASSERT_TRUE(result.options.has_value()) << result.error;
+    EXPECT_EQ(result.options->output, GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputOptionTest,
+    testing::Values(OutputCase{{}, "弁理士一覧.csv"}, OutputCase{{"--output", "data"}, "data.csv"},
+                    OutputCase{{"--output", "data.csv"}, "data.csv"},
+                    OutputCase{{"--output", "data.CSV"}, "data.CSV"},
+                    OutputCase{{"--output=data.cSv"}, "data.cSv"},
+                    OutputCase{{"--output", "data.txt"}, "data.txt.csv"},
+                    OutputCase{{"--output", "a.csv.bak"}, "a.csv.bak.csv"},
+                    OutputCase{{"--output", "dir.csv/data"}, "dir.csv/data.csv"},
+                    OutputCase{{"--output", "/tmp/x/.csv"}, "/tmp/x/.csv"},
+                    OutputCase{{"--output", "結果"}, "結果.csv"}));
+
+struct DelayCase {
+    std::string value;
+    int ms;  // -1: refused
+};
+
+class DelayOptionTest : public testing::TestWithParam<DelayCase> {};
+
+TEST_P(DelayOptionTest, AcceptsOnlyAWholeNumberOfMillisecondsInRange) {
+    const ParseResult result = ParseCommandLine({"--delay-ms", GetParam().value});
+    if (GetParam().ms < 0) {
+        EXPECT_FALSE(result.options.has_value());
+        EXPECT_NE(result.error.find("--delay-ms"), std::string::npos) << result.error;
+        return;
+    }
+    ASSERT_TRUE(result.options.has_value()) << result.error;
+    EXPECT_EQ(result.options->delay.count(), GetParam().ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DelayOptionTest,
+                         testing::Values(DelayCase{"0", 0}, DelayCase{"1500", 1500},
+                                         DelayCase{"600000", 600000}, DelayCase{"600001", -1},
+                                         DelayCase{"-1", -1}, DelayCase{"abc", -1},
+                                         DelayCase{"", -1}, DelayCase{"10ms", -1},
+                                         DelayCase{"1.5", -1}, DelayCase{"99999999999", -1}));
+
+TEST(CommandLineTest, DefaultsWhenNothingIsGiven) {
+    const ParseResult result = ParseCommandLine({});
+    ASSERT_TRUE(result.options.has_value());
+    EXPECT_EQ(result.options->delay.count(), 300);
+    EXPECT_TRUE(result.options->site_base.empty());
+    EXPECT_FALSE(result.options->quiet || result.options->help || result.options->version ||
+                 result.options->list_areas);
+}
+
+TEST(CommandLineTest, SetsFlagsAndValues) {
+    const ParseResult result =
+        ParseCommandLine({"--quiet", "--list-areas", "--site-base", "http://127.0.0.1:8080"});
+    ASSERT_TRUE(result.options.has_value()) << result.error;
+    EXPECT_TRUE(result.options->quiet);
+    EXPECT_TRUE(result.options->list_areas);
+    EXPECT_FALSE(result.options->help);
+    EXPECT_EQ(result.options->site_base, "http://127.0.0.1:8080");
+}
+
+TEST(CommandLineTest, RefusesWhatItDoesNotKnow) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--bogus"}, {"-q"}, {"data.csv"}, {"--quiet=yes"}, {"--output"}, {"--output", ""}};
+    for (const auto& args : refused) {
+        const ParseResult result = ParseCommandLine(args);
+        EXPECT_FALSE(result.options.has_value()) << args[0];
+        EXPECT_FALSE(result.error.empty()) << args[0];
+    }
+}
+
+struct SettingsCase {
+    std::string value;
+    std::vector<int> areas;
+};
+
+class SettingsAreasTest : public testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SettingsAreasTest, TicksOnlyTheOnesWithinTheList) {
+    EXPECT_EQ(AreasFromSettingsValue(GetParam().value), GetParam().areas);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsAreasTest,
+                         testing::Values(SettingsCase{"", {}}, SettingsCase{"0000", {}},
+                                         SettingsCase{"1010", {0, 2}},
+                                         SettingsCase{"1x1 12", {0, 2, 4}},
+                                         SettingsCase{std::string(52, '0') + "1" + "111", {52}},
+                                         SettingsCase{std::string(53, '1'), AllAreas()}));
+
+}  // namespace
+}  // namespace palvenor::cli

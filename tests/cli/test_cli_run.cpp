@@ -1,0 +1,365 @@
+// The built program against the stand-in site on loopback: what a user or a
+// script sees, from the exit code to the bytes of the file.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "cli/cli_texts.h"
+#include "core/areas.h"
+#include "core/instance_lock.h"
+#include "core/messages.h"
+#include "core/result_file.h"
+#include "standin/standin_site.h"
+
+namespace palvenor::cli {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr auto kRunTimeout = seconds(60);
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The first line of a message, enough to recognise it in the program's output.
+std::string FirstLine(const char* message) {
+    const std::string text = message;
+    return text.substr(0, text.find('\n'));
+}
+
+// Quoted fields of a line, each followed by a comma or the line's end (CP932
+// trail bytes are never '"' or ','), or -1 when the line is not made of them.
+int QuotedFieldCount(const std::string& line) {
+    int fields = 0;
+    size_t at = 0;
+    while (at < line.size()) {
+        if (line[at] != '"') {
+            return -1;
+        }
+        // A doubled quote belongs to the value; a single one closes it.
+        size_t close = line.find('"', at + 1);
+        while (close != std::string::npos && close + 1 < line.size() && line[close + 1] == '"') {
+            close = line.find('"', close + 2);
+        }
+        if (close == std::string::npos) {
+            return -1;
+        }
+        ++fields;
+        at = close + 1;
+        if (at < line.size() && line[at++] != ',') {
+            return -1;
+        }
+    }
+    return fields;
+}
+
+// Lines of a CSV file that must end every line with CR LF; fails the test
+// when one does not.
+std::vector<std::string> CrLfLines(const std::string& content) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < content.size()) {
+        const size_t lf = content.find('\n', start);
+        if (lf == std::string::npos) {
+            ADD_FAILURE() << "the file does not end with a line break";
+            break;
+        }
+        EXPECT_TRUE(lf > start && content[lf - 1] == '\r') << "line " << lines.size() + 1;
+        lines.push_back(content.substr(start, lf - start - 1));
+        start = lf + 1;
+    }
+    return lines;
+}
+
+// A well-formed result file: the header, then complete records.
+void ExpectWellFormed(const std::string& content) {
+    const std::vector<std::string> lines = CrLfLines(content);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], ResultFile::HeaderLine());
+    // Records end with a comma after the last quoted field; the header does not.
+    for (size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_EQ(QuotedFieldCount(lines[i]), kColumnCount) << "line " << i + 1;
+        EXPECT_EQ(lines[i].back(), ',') << "line " << i + 1;
+    }
+}
+
+// A loopback port that refuses connections: bound, never listening.
+class RefusingPort {
+public:
+    RefusingPort() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~RefusingPort() { close(fd_); }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+struct RunResult {
+    int exit_code = -1;  // -1: killed after the time-out
+    std::string out;
+    std::string err;
+};
+
+class CliRunTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "palvenor-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        ASSERT_TRUE(site_.Start(0));
+        site_base_ = site_.BaseUrl();
+    }
+    void TearDown() override {
+        site_.Stop();
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+    void WriteSettings(const std::string& area_value) {
+        std::ofstream(Path("kst.ini"), std::ios::binary)
+            << "[Config]\r\nArea=" << area_value << "\r\n";
+    }
+
+    std::unique_ptr<test::ChildProcess> Start(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {PALVENOR_CLI_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> env = test::CleanEnvironment();
+        env.push_back("PALVENOR_SITE_BASE=" + site_base_);
+        env.push_back("PALVENOR_PAGE_FILE=" + Path("tmp.dat"));
+        env.push_back("PALVENOR_LOCK_FILE=" + Path("palvenor.lock"));
+        env.push_back("PALVENOR_SETTINGS_FILE=" + Path("kst.ini"));
+        auto child =
+            std::make_unique<test::ChildProcess>(argv, env, dir_, Path("out.txt"), Path("err.txt"));
+        EXPECT_TRUE(child->Started());
+        return child;
+    }
+
+    RunResult Collect(test::ChildProcess& child, milliseconds timeout) {
+        RunResult result;
+        result.exit_code = child.Wait(timeout).value_or(-1);
+        result.out = ReadFile(Path("out.txt"));
+        result.err = ReadFile(Path("err.txt"));
+        return result;
+    }
+
+    RunResult Run(const std::vector<std::string>& args) {
+        auto child = Start(args);
+        return Collect(*child, kRunTimeout);
+    }
+
+    std::vector<std::string> Targets() const {
+        std::vector<std::string> targets;
+        for (const auto& request : site_.Requests()) {
+            targets.push_back(request.target);
+        }
+        return targets;
+    }
+
+    // Areas whose result list was asked for, in the order asked.
+    std::vector<int> ListedAreas() const {
+        std::vector<int> areas;
+        for (const std::string& target : Targets()) {
+            if (!Contains(target, "search1.php")) {
+                continue;
+            }
+            for (int i = 0; i < kAreaCount; ++i) {
+                const std::string query = BuildAreaQuery(i);
+                if (target.size() >= query.size() &&
+                    target.compare(target.size() - query.size(), query.size(), query) == 0) {
+                    areas.push_back(i);
+                }
+            }
+        }
+        return areas;
+    }
+
+    std::string dir_;
+    standin::StandinSite site_{standin::Options{}};
+    std::string site_base_;
+};
+
+TEST_F(CliRunTest, SavesHeaderAndRecordsInTheDefaultFileAndSaysHowMany) {
+    const RunResult result = Run({"--areas", "12,52", "--delay-ms", "0"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::string csv = ReadFile(Path(msg::kDefaultOutputName));
+    ExpectWellFormed(csv);
+    const size_t records = CrLfLines(csv).size() - 1;
+    ASSERT_GT(records, 0u) << "the Tokyo wards of the stand-in site list attorneys";
+    EXPECT_TRUE(Contains(result.out, std::to_string(records) + " 件を " + msg::kDefaultOutputName +
+                                         " に保存しました。"))
+        << result.out;
+    // A log gets plain lines: each area named, no terminal control codes.
+    EXPECT_TRUE(Contains(result.err, std::string("[1/2] ") + AreaNames[12])) << result.err;
+    EXPECT_TRUE(Contains(result.err, std::string("[2/2] ") + AreaNames[52])) << result.err;
+    EXPECT_FALSE(Contains(result.err, "\r") || Contains(result.err, "\x1b"));
+    EXPECT_FALSE(std::filesystem::exists(Path("tmp.dat")));
+}
+
+TEST_F(CliRunTest, ReplacesAnExistingFileAndAppendsCsv) {
+    std::ofstream(Path("data.txt.csv"))
+        << "an older file, longer than a header line will be " << std::string(4096, 'x') << "\n";
+    const RunResult result = Run({"--areas", "52", "--delay-ms", "0", "--output", "data.txt"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::string csv = ReadFile(Path("data.txt.csv"));
+    EXPECT_FALSE(Contains(csv, "older"));
+    ExpectWellFormed(csv);
+}
+
+struct AreaChoice {
+    const char* what;
+    std::vector<std::string> args;
+    std::string settings;  // the Area value of kst.ini
+    std::vector<int> listed;
+};
+
+TEST_F(CliRunTest, AsksForTheChosenAreasOnceEachInListOrder) {
+    const AreaChoice choices[] = {
+        {"command line, shuffled with a duplicate",
+         {"--areas", "52,海外,12,0,12"},
+         "",
+         {0, 12, 52}},
+        {"command line over the settings", {"--areas", "5"}, "1111", {5}},
+        {"settings", {}, std::string(40, '0') + "1" + std::string(11, '0') + "1" + "111", {40, 52}},
+    };
+    for (const AreaChoice& choice : choices) {
+        site_.ClearRequests();
+        WriteSettings(choice.settings);
+        std::vector<std::string> args = choice.args;
+        args.insert(args.end(), {"--delay-ms", "0", "--quiet"});
+        const RunResult result = Run(args);
+        EXPECT_EQ(result.exit_code, 0) << choice.what << "\n" << result.err;
+        EXPECT_EQ(ListedAreas(), choice.listed) << choice.what;
+    }
+}
+
+struct Refusal {
+    const char* what;
+    std::vector<std::string> args;
+    std::string settings;
+    int exit_code;
+    std::string err_has;
+};
+
+TEST_F(CliRunTest, RefusesToRunWithoutFetchingAnything) {
+    std::filesystem::create_directory(Path("busy.csv"));  // cannot be deleted like a file
+    const Refusal refusals[] = {
+        {"no area ticked", {}, "0000", 2, msg::kNoAreaSelected},
+        {"no settings file", {}, "", 2, msg::kNoAreaSelected},
+        {"unknown area", {"--areas", "0,北海"}, "", 2, "北海"},
+        {"bad option", {"--areas", "0", "--delay", "5"}, "", 2, "--delay"},
+        {"bad site address",
+         {"--areas", "0", "--site-base", "ftp://127.0.0.1"},
+         "",
+         2,
+         FirstLine(msg::kSiteBaseInvalid)},
+        {"output in a missing folder",
+         {"--areas", "0", "--output", "missing/out.csv"},
+         "",
+         1,
+         FirstLine(msg::kOutputNotOpened)},
+        {"output that cannot be deleted",
+         {"--areas", "0", "--output", "busy.csv"},
+         "",
+         1,
+         FirstLine(msg::kFileInUse)},
+    };
+    for (const Refusal& refusal : refusals) {
+        site_.ClearRequests();
+        if (refusal.settings.empty()) {
+            std::filesystem::remove(Path("kst.ini"));
+        } else {
+            WriteSettings(refusal.settings);
+        }
+        const RunResult result = Run(refusal.args);
+        EXPECT_EQ(result.exit_code, refusal.exit_code) << refusal.what << "\n" << result.err;
+        EXPECT_TRUE(Contains(result.err, refusal.err_has)) << refusal.what << "\n" << result.err;
+        EXPECT_TRUE(Targets().empty()) << refusal.what;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Path("busy.csv")));
+}
+
+TEST_F(CliRunTest, UnreachableSiteLeavesTheHeaderAndNamesTheFailedPages) {
+    const RefusingPort closed;
+    site_base_ = closed.Base();
+    const RunResult result = Run({"--areas", "0", "--delay-ms", "0", "--output", "out.csv"});
+    EXPECT_EQ(result.exit_code, 3) << result.err;
+    EXPECT_EQ(ReadFile(Path("out.csv")), ResultFile::HeaderLine() + "\r\n");
+    EXPECT_TRUE(Contains(result.err, "ページを取得できませんでした")) << result.err;
+    EXPECT_TRUE(Contains(result.err, closed.Base() + "/area/search1.php")) << result.err;
+    EXPECT_TRUE(Contains(result.out, msg::kNothingFound)) << result.out;
+}
+
+TEST_F(CliRunTest, SigtermStopsTheRunAndKeepsAWellFormedFile) {
+    auto child = Start({"--areas", "all", "--delay-ms", "200", "--output", "out.csv"});
+    // Wait until a few entries are in work: a list page and two detail pages.
+    const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+    while (Targets().size() < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    ASSERT_GE(Targets().size(), 3u);
+    ASSERT_TRUE(child->Signal(SIGTERM));
+    const RunResult result = Collect(*child, seconds(20));
+    EXPECT_EQ(result.exit_code, 130) << result.err;
+    ExpectWellFormed(ReadFile(Path("out.csv")));
+    EXPECT_TRUE(Contains(result.out, text::kStoppedByUser)) << result.out;
+    EXPECT_FALSE(std::filesystem::exists(Path("tmp.dat")));
+    // Nothing is begun after the stop: far from all 53 areas were asked for.
+    EXPECT_LT(ListedAreas().size(), static_cast<size_t>(kAreaCount));
+}
+
+TEST_F(CliRunTest, SecondInstanceIsRefusedBeforeTouchingTheFile) {
+    InstanceLock first;
+    ASSERT_TRUE(first.Acquire(Path("palvenor.lock")));
+    std::ofstream(Path("keep.csv")) << "the other run's file";
+    const RunResult result = Run({"--areas", "0", "--delay-ms", "0", "--output", "keep.csv"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_TRUE(Contains(result.err, text::kAnotherInstance)) << result.err;
+    EXPECT_EQ(ReadFile(Path("keep.csv")), "the other run's file");
+    EXPECT_TRUE(Targets().empty());
+}
+
+TEST_F(CliRunTest, QuietRunPrintsNothingOnStderr) {
+    const RunResult result = Run({"--areas", "12", "--delay-ms", "0", "--quiet"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(Contains(result.out, "に保存しました。") ||
+                Contains(result.out, msg::kNothingFound))
+        << result.out;
+}
+
+}  // namespace
+}  // namespace palvenor::cli

@@ -1,0 +1,106 @@
+// The end of a run as the user and a calling script see it: the last lines and
+// the exit code.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/cli_texts.h"
+#include "cli/report.h"
+#include "core/messages.h"
+
+namespace palvenor::cli {
+namespace {
+
+struct Printed {
+    std::string out;
+    std::string err;
+};
+
+// The stream publishes its buffer and size only on fclose, hence the references.
+std::string Drain(std::FILE* stream, char*& buffer, size_t& size) {
+    std::fclose(stream);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+Printed Print(const RunOutcome& outcome, const std::string& path) {
+    char* out_buffer = nullptr;
+    char* err_buffer = nullptr;
+    size_t out_size = 0;
+    size_t err_size = 0;
+    std::FILE* out = open_memstream(&out_buffer, &out_size);
+    std::FILE* err = open_memstream(&err_buffer, &err_size);
+    PrintSummary(outcome, path, out, err);
+    std::string out_text = Drain(out, out_buffer, out_size);
+    return {out_text, Drain(err, err_buffer, err_size)};
+}
+
+RunOutcome Opened(int records) {
+    RunOutcome outcome;
+    outcome.output_opened = true;
+    outcome.records = records;
+    outcome.found_any = records > 0;
+    return outcome;
+}
+
+struct ReportCase {
+    const char* what;
+    RunOutcome outcome;
+    int exit_code;
+    std::vector<std::string> out_has;
+    std::vector<std::string> err_has;
+};
+
+std::vector<ReportCase> Cases() {
+    RunOutcome not_opened;
+    not_opened.stopped = true;
+    RunOutcome stopped = Opened(4);
+    stopped.stopped = true;
+    stopped.failed_pages = 1;
+    RunOutcome stopped_empty = Opened(0);
+    stopped_empty.stopped = true;
+    RunOutcome pages = Opened(2);
+    pages.failed_pages = 2;
+    pages.failed_addresses = {"http://127.0.0.1:1/a", "http://127.0.0.1:1/b"};
+    RunOutcome writes = Opened(0);
+    writes.failed_writes = 1;
+    RunOutcome broke_off = Opened(1);
+    broke_off.error = "bad_alloc";
+    return {
+        {"records", Opened(123), 0, {"123 件を 弁理士一覧.csv に保存しました。"}, {}},
+        {"nothing found", Opened(0), 0, {msg::kNothingFound}, {}},
+        {"file not created", not_opened, 1, {}, {msg::kOutputNotOpened}},
+        {"stopped", stopped, 130, {text::kStoppedByUser, "4 件を"}, {"1 ページ"}},
+        {"stopped before a record", stopped_empty, 130, {"0 件を"}, {}},
+        {"pages failed",
+         pages,
+         3,
+         {"2 件を"},
+         {"2 ページを取得できませんでした。", "http://127.0.0.1:1/a", "http://127.0.0.1:1/b"}},
+        {"writes failed", writes, 3, {msg::kNothingFound}, {"1 回失敗"}},
+        {"run broke off", broke_off, 3, {"1 件を"}, {"bad_alloc"}},
+    };
+}
+
+TEST(ReportTest, ExitCodeAndLinesFollowTheOutcome) {
+    for (const ReportCase& c : Cases()) {
+        EXPECT_EQ(ExitCodeFor(c.outcome), c.exit_code) << c.what;
+        const Printed printed = Print(c.outcome, "弁理士一覧.csv");
+        for (const std::string& text : c.out_has) {
+            EXPECT_NE(printed.out.find(text), std::string::npos) << c.what << ": " << printed.out;
+        }
+        for (const std::string& text : c.err_has) {
+            EXPECT_NE(printed.err.find(text), std::string::npos) << c.what << ": " << printed.err;
+        }
+        if (c.err_has.empty()) {
+            EXPECT_EQ(printed.err, "") << c.what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace palvenor::cli
