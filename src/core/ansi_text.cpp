@@ -85,6 +85,11 @@ bool ReadFile(const std::string& path, std::string& content) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got > 0) {
             content.append(buffer, static_cast<size_t>(got));
+            // A regular file read to its known size needs no further read to
+            // learn that it ended.
+            if (S_ISREG(info.st_mode) && content.size() == static_cast<size_t>(info.st_size)) {
+                break;
+            }
         } else if (got == 0 || errno != EINTR) {
             ok = got == 0;
             break;
@@ -100,7 +105,7 @@ bool IsLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
-std::string Trim(std::string_view text) {
+std::string_view TrimView(std::string_view text) {
     size_t first = 0;
     size_t last = text.size();
     while (first < last && static_cast<unsigned char>(text[first]) <= 0x20) {
@@ -109,7 +114,11 @@ std::string Trim(std::string_view text) {
     while (last > first && static_cast<unsigned char>(text[last - 1]) <= 0x20) {
         --last;
     }
-    return std::string(text.substr(first, last - first));
+    return text.substr(first, last - first);
+}
+
+std::string Trim(std::string_view text) {
+    return std::string(TrimView(text));
 }
 
 int Pos(std::string_view needle, std::string_view text) {
@@ -185,34 +194,55 @@ int StrToIntDef(std::string_view text, int fallback) {
     return static_cast<int>(negative ? -value : value);
 }
 
-std::vector<std::string> SplitLines(std::string_view content) {
+namespace {
+
+// Splits into lines, reusing the strings lines already holds: a run loads
+// thousands of pages of similar shape, and their buffers are reused.
+void SplitInto(std::string_view content, std::vector<std::string>& lines) {
     content = content.substr(0, content.find('\0'));
-    std::vector<std::string> lines;
+    size_t count = 0;
+    auto add = [&](std::string_view line) {
+        if (count < lines.size()) {
+            lines[count].assign(line);
+        } else {
+            lines.emplace_back(line);
+        }
+        ++count;
+    };
     size_t start = 0;
     for (size_t at = 0; at < content.size(); ++at) {
         const char c = content[at];
         if (c != '\r' && c != '\n') {
             continue;
         }
-        lines.emplace_back(content.substr(start, at - start));
+        add(content.substr(start, at - start));
         if (c == '\r' && at + 1 < content.size() && content[at + 1] == '\n') {
             ++at;
         }
         start = at + 1;
     }
     if (start < content.size()) {
-        lines.emplace_back(content.substr(start));
+        add(content.substr(start));
     }
+    lines.resize(count);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view content) {
+    std::vector<std::string> lines;
+    SplitInto(content, lines);
     return lines;
 }
 
 bool LoadLines(const std::string& path, std::vector<std::string>& lines) {
-    lines.clear();
-    std::string content;
+    thread_local std::string content;
+    content.clear();
     if (!ReadFile(path, content)) {
+        lines.clear();
         return false;
     }
-    lines = SplitLines(content);
+    SplitInto(content, lines);
     return true;
 }
 

@@ -13,6 +13,8 @@ bool IsLeadByte(unsigned char byte);
 
 // Drops every leading and trailing byte of value 0x20 or below.
 std::string Trim(std::string_view text);
+// The same, as a view into text (no copy) for tests on a line.
+std::string_view TrimView(std::string_view text);
 
 // 1-based position of the first occurrence of needle in text that starts on a
 // character boundary; 0 when there is none or either text is empty.

@@ -86,7 +86,7 @@ public:
 
 private:
     static bool IsLabelLine(const std::string& line) {
-        return StartsWith(Trim(line), "<td") && Pos("class=", line) > 0;
+        return StartsWith(TrimView(line), "<td") && Pos("class=", line) > 0;
     }
 
     bool Has(size_t line) const { return lines_.size() > line; }
@@ -139,7 +139,7 @@ private:
             if (stop_() || i + k + 1 >= lines_.size()) {
                 break;
             }
-            const std::string trimmed = Trim(lines_[i + k]);
+            const std::string_view trimmed = TrimView(lines_[i + k]);
             if (StartsWith(trimmed, "</t") || StartsWith(trimmed, "<tr")) {
                 break;
             }
@@ -169,7 +169,7 @@ Record ScanDetailLines(const std::vector<std::string>& lines, std::string_view a
 
 void ScanDetailPage(RunContext& run, const std::string& detail_query) {
     const std::string address = DetailAddress(run.config.site_base, detail_query);
-    std::vector<std::string> lines;
+    std::vector<std::string>& lines = run.detail_lines;
     FetchPage(run, address, lines);
     if (lines.empty()) {
         return;

@@ -53,7 +53,13 @@ public:
 
 private:
     void WriteOut(const char* data, size_t size);
+    void Flush();
     void Fail(const char* what);
+
+    // The kept bytes gather here and reach the file in large writes: the
+    // 1000-byte pieces decide what is kept, not how often the disk is asked.
+    static constexpr size_t kFlushSize = 64 * 1024;
+    std::string pending_;
 
     std::string path_;
     int fd_ = -1;
@@ -98,6 +104,18 @@ void PageWriter::Take(const char* data, size_t size) {
 }
 
 void PageWriter::WriteOut(const char* data, size_t size) {
+    if (fd_ < 0 || failed_) {
+        return;
+    }
+    pending_.append(data, size);
+    if (pending_.size() >= kFlushSize) {
+        Flush();
+    }
+}
+
+void PageWriter::Flush() {
+    const char* data = pending_.data();
+    size_t size = pending_.size();
     while (size > 0 && fd_ >= 0 && !failed_) {
         const ssize_t written = ::write(fd_, data, size);
         if (written < 0 && errno == EINTR) {
@@ -105,14 +123,16 @@ void PageWriter::WriteOut(const char* data, size_t size) {
         }
         if (written <= 0) {
             Fail("could not be written");
-            return;
+            break;
         }
         data += written;
         size -= static_cast<size_t>(written);
     }
+    pending_.clear();
 }
 
 void PageWriter::Close() {
+    Flush();
     if (fd_ >= 0 && ::close(fd_) != 0 && !failed_) {
         Fail("could not be written");
     }

@@ -56,11 +56,14 @@ void FetchPage(RunContext& run, const std::string& url, std::vector<std::string>
         }
         result = DownloadToFile(url, config.page_file_path, config.download);
     }
-    lines.clear();
-    std::this_thread::sleep_for(config.delay);
+    if (config.delay.count() > 0) {
+        std::this_thread::sleep_for(config.delay);
+    }
     bool loaded = true;
     if (FileExists(config.page_file_path)) {
         loaded = LoadLines(config.page_file_path, lines);
+    } else {
+        lines.clear();
     }
     if (IsFailure(result) || !loaded) {
         ++run.outcome.failed_pages;

@@ -14,7 +14,8 @@ inline constexpr char kCancelQuestion[] = "取得処理を中断します。\n�
 inline constexpr char kCancelCaption[] = "中断確認";
 inline constexpr char kCloseQuestion[] = "取得処理の実行中ですが終了しますか？";
 inline constexpr char kCloseCaption[] = "終了確認";
-inline constexpr char kDoneQuestion[] = "情報の取得が完了しました。\n保存したファイルを開きますか？";
+inline constexpr char kDoneQuestion[] =
+    "情報の取得が完了しました。\n保存したファイルを開きますか？";
 inline constexpr char kDoneCaption[] = "処理確認";
 inline constexpr char kFileNotFound[] = "該当するファイルが見つかりませんでした。";
 inline constexpr char kNothingFound[] = "該当する情報は見つかりませんでした。";

@@ -16,7 +16,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 
 bool IsMarkerLine(const std::string& line) {
-    return StartsWith(Trim(line), "<fo") && Pos("search1_p.php", line) > 0;
+    return StartsWith(TrimView(line), "<fo") && Pos("search1_p.php", line) > 0;
 }
 
 const std::string& CountMark() {
@@ -78,14 +78,14 @@ void WalkEntries(RunContext& run, const std::vector<std::string>& lines) {
 }  // namespace
 
 bool IsEntryLine(const std::string& line) {
-    return StartsWith(Trim(line), "<in") && Pos("office_serial", line) > 0;
+    return StartsWith(TrimView(line), "<in") && Pos("office_serial", line) > 0;
 }
 
 // The first two value attributes: the office serial, then the serial.
 void ReadSerials(const std::string& line, std::string& office_serial, std::string& serial) {
     office_serial.clear();
     serial.clear();
-    std::string s = Utf8ToAnsi(Trim(line));
+    std::string s = Utf8ToAnsi(TrimView(line));
     if (SkipToValue(s) && TakeQuoted(s, office_serial) && SkipToValue(s)) {
         TakeQuoted(s, serial);
     }

@@ -21,6 +21,9 @@ struct RunContext {
     RunCounters counters;
     ResultFile output;
     RunOutcome outcome;
+    // The lines of the detail page in work; kept between pages so that their
+    // buffers are reused.
+    std::vector<std::string> detail_lines;
 };
 
 // Downloads url into the page file (trying transient failures again), pauses,

@@ -91,7 +91,7 @@ std::string NormalizeWidth(std::string_view text) {
 }
 
 std::string CleanCell(std::string_view utf8_line) {
-    return Trim(StripTags(Utf8ToAnsi(Trim(utf8_line))));
+    return Trim(StripTags(Utf8ToAnsi(TrimView(utf8_line))));
 }
 
 void SplitText(std::string_view text, std::string_view delimiter,

@@ -1,0 +1,59 @@
+// The physical limit for one request at a time: fetches every page a full run
+// asks for (each area's list, then each listed entry's detail page), one
+// after another, each on a fresh connection as the engine makes them, and
+// parses nothing. Prints the pages and the seconds taken.
+//   raw_fetch BASE_URL small|full
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "standin/standin_site.h"
+
+namespace {
+
+size_t Discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+
+std::vector<std::string> RunAddresses(const std::string& base, palvenor::standin::Scale scale) {
+    const auto& directory = palvenor::standin::DirectoryFor(scale);
+    std::vector<std::string> addresses;
+    for (int area = 0; area < 53; ++area) {
+        addresses.push_back(base + palvenor::standin::ResultListTarget(area));
+        for (const auto& attorney : directory.AreaEntries(area)) {
+            addresses.push_back(base + palvenor::standin::DetailTarget(attorney));
+        }
+    }
+    return addresses;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: raw_fetch BASE_URL small|full\n");
+        return 2;
+    }
+    const auto scale = std::strcmp(argv[2], "full") == 0 ? palvenor::standin::Scale::Full
+                                                         : palvenor::standin::Scale::Small;
+    const std::vector<std::string> addresses = RunAddresses(argv[1], scale);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    const auto start = std::chrono::steady_clock::now();
+    int failed = 0;
+    for (const std::string& address : addresses) {
+        CURL* curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+        failed += curl_easy_perform(curl) != CURLE_OK;
+        curl_easy_cleanup(curl);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("%zu %.3f %d\n", addresses.size(), took.count(), failed);
+    curl_global_cleanup();
+    return failed == 0 ? 0 : 1;
+}
