@@ -154,6 +154,9 @@ struct Transfer {
     bool has_location = false;
     long retry_after_sec = -1;
     bool final_answer = false;
+    long long body_bytes = 0;
+    long long max_body_bytes = 0;
+    bool too_large = false;
 };
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -225,11 +228,19 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-// Always takes everything: when the page file cannot be written the answer is
-// still read to its end, and dropped.
+// Takes everything up to the size limit: when the page file cannot be written
+// the answer is still read to its end, and dropped. Past the limit the
+// transfer is abandoned (returning less than offered stops libcurl).
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->page.Take(data, size * count);
-    return size * count;
+    auto& transfer = *static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    transfer.body_bytes += static_cast<long long>(bytes);
+    if (transfer.body_bytes > transfer.max_body_bytes) {
+        transfer.too_large = true;
+        return 0;
+    }
+    transfer.page.Take(data, bytes);
+    return bytes;
 }
 
 bool InitCurl() {
@@ -318,6 +329,7 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& page_pa
         return result;
     }
     Transfer transfer(page_path);
+    transfer.max_body_bytes = options.max_page_bytes;
     char error_buffer[CURL_ERROR_SIZE] = {};
     SetOptions(curl, url, options, transfer, error_buffer);
     const CURLcode code = curl_easy_perform(curl);
@@ -329,6 +341,12 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& page_pa
     result.retry_after_sec = transfer.final_answer ? transfer.retry_after_sec : -1;
     if (code != CURLE_OK) {
         result.error = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
+    }
+    if (transfer.too_large) {
+        ::unlink(page_path.c_str());
+        result.too_large = true;
+        result.error =
+            "the page is larger than " + std::to_string(options.max_page_bytes) + " bytes";
     }
     result.page_file_failed = transfer.page.failed();
     if (result.page_file_failed) {

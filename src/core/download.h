@@ -9,6 +9,10 @@ struct DownloadOptions {
     long connect_timeout_sec = 30;
     // The transfer is aborted when less than 1 byte/s arrives for this long.
     long stall_timeout_sec = 60;
+    // A body larger than this is abandoned and its page file removed: no real
+    // page comes near it (the largest result list is under 2 MiB), and a
+    // hostile answer must not make a run hold it in memory.
+    long long max_page_bytes = 16LL * 1024 * 1024;
     // Extra certificate authority file (the tests' self-signed site); empty: none.
     std::string ca_file;
 
@@ -26,6 +30,8 @@ struct DownloadResult {
     // The page file could not be created or written; the answer was still
     // read to its end.
     bool page_file_failed = false;
+    // The body went past max_page_bytes; nothing of it is kept.
+    bool too_large = false;
     std::string error;
 };
 

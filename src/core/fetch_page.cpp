@@ -12,7 +12,12 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// Worth another try: the network or the server may do better in a moment. A
+// page too large to keep would only be too large again.
 bool IsTransient(const DownloadResult& result) {
+    if (result.too_large) {
+        return false;
+    }
     return !result.transfer_ok || result.http_status == 429 || result.http_status >= 500;
 }
 
