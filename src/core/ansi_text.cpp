@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace palvenor {
@@ -196,12 +197,70 @@ int StrToIntDef(std::string_view text, int fallback) {
 
 namespace {
 
+// The one place that knows where a line ends: CR LF, a lone LF or a lone CR;
+// a break at the very end starts no further line; a NUL ends the text. Fed
+// in pieces, so that a file can be read line by line without holding it.
+class LineSplitter {
+public:
+    explicit LineSplitter(const std::function<void(std::string_view)>& on_line)
+        : on_line_(on_line) {}
+
+    void Feed(std::string_view chunk) {
+        size_t start = 0;
+        for (size_t i = 0; i < chunk.size() && !ended_; ++i) {
+            const char c = chunk[i];
+            if (after_cr_) {
+                after_cr_ = false;
+                if (c == '\n') {
+                    start = i + 1;
+                    continue;
+                }
+            }
+            if (c == '\0') {
+                partial_.append(chunk.substr(start, i - start));
+                ended_ = true;
+                return;
+            }
+            if (c == '\r' || c == '\n') {
+                Emit(chunk.substr(start, i - start));
+                after_cr_ = c == '\r';
+                start = i + 1;
+            }
+        }
+        if (!ended_) {
+            partial_.append(chunk.substr(start));
+        }
+    }
+
+    void Finish() {
+        if (!partial_.empty()) {
+            on_line_(partial_);
+            partial_.clear();
+        }
+    }
+
+private:
+    void Emit(std::string_view tail) {
+        if (partial_.empty()) {
+            on_line_(tail);
+            return;
+        }
+        partial_.append(tail);
+        on_line_(partial_);
+        partial_.clear();
+    }
+
+    const std::function<void(std::string_view)>& on_line_;
+    std::string partial_;
+    bool after_cr_ = false;
+    bool ended_ = false;
+};
+
 // Splits into lines, reusing the strings lines already holds: a run loads
 // thousands of pages of similar shape, and their buffers are reused.
 void SplitInto(std::string_view content, std::vector<std::string>& lines) {
-    content = content.substr(0, content.find('\0'));
     size_t count = 0;
-    auto add = [&](std::string_view line) {
+    const std::function<void(std::string_view)> add = [&](std::string_view line) {
         if (count < lines.size()) {
             lines[count].assign(line);
         } else {
@@ -209,21 +268,9 @@ void SplitInto(std::string_view content, std::vector<std::string>& lines) {
         }
         ++count;
     };
-    size_t start = 0;
-    for (size_t at = 0; at < content.size(); ++at) {
-        const char c = content[at];
-        if (c != '\r' && c != '\n') {
-            continue;
-        }
-        add(content.substr(start, at - start));
-        if (c == '\r' && at + 1 < content.size() && content[at + 1] == '\n') {
-            ++at;
-        }
-        start = at + 1;
-    }
-    if (start < content.size()) {
-        add(content.substr(start));
-    }
+    LineSplitter splitter(add);
+    splitter.Feed(content);
+    splitter.Finish();
     lines.resize(count);
 }
 
@@ -244,6 +291,29 @@ bool LoadLines(const std::string& path, std::vector<std::string>& lines) {
     }
     SplitInto(content, lines);
     return true;
+}
+
+bool ForEachLine(const std::string& path, const std::function<void(std::string_view)>& on_line,
+                 size_t chunk_size) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    LineSplitter splitter(on_line);
+    std::string chunk(chunk_size, '\0');
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = read(fd, chunk.data(), chunk.size());
+        if (got > 0) {
+            splitter.Feed(std::string_view(chunk.data(), static_cast<size_t>(got)));
+        } else if (got == 0 || errno != EINTR) {
+            ok = got == 0;
+            break;
+        }
+    }
+    close(fd);
+    splitter.Finish();
+    return ok;
 }
 
 }  // namespace palvenor

@@ -2,6 +2,7 @@
 // is such a byte string; positions are 1-based where noted.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +39,11 @@ std::vector<std::string> SplitLines(std::string_view content);
 // Loads a file as lines (SplitLines). False when the file cannot be read; lines
 // is then left empty.
 bool LoadLines(const std::string& path, std::vector<std::string>& lines);
+
+// Reads a file line by line, by the same rules as SplitLines, without holding
+// it whole; each line is a view valid during its call only. False when the
+// file cannot be read (lines read before a failure have been given).
+bool ForEachLine(const std::string& path, const std::function<void(std::string_view)>& on_line,
+                 size_t chunk_size = 64 * 1024);
 
 }  // namespace palvenor

@@ -50,9 +50,8 @@ milliseconds RetryWait(const RunConfig& config, const DownloadResult& result, si
     return std::max(wait, config.delay);
 }
 
-}  // namespace
-
-void FetchPage(RunContext& run, const std::string& url, std::vector<std::string>& lines) {
+// Downloads into the page file, trying transient failures again, then pauses.
+DownloadResult Download(RunContext& run, const std::string& url) {
     const RunConfig& config = run.config;
     DownloadResult result = DownloadToFile(url, config.page_file_path, config.download);
     for (size_t retry = 0; retry < config.retry_waits.size() && IsTransient(result); ++retry) {
@@ -64,16 +63,38 @@ void FetchPage(RunContext& run, const std::string& url, std::vector<std::string>
     if (config.delay.count() > 0) {
         std::this_thread::sleep_for(config.delay);
     }
-    bool loaded = true;
-    if (FileExists(config.page_file_path)) {
-        loaded = LoadLines(config.page_file_path, lines);
-    } else {
-        lines.clear();
-    }
-    if (IsFailure(result) || !loaded) {
+    return result;
+}
+
+void CountIfFailed(RunContext& run, const std::string& url, const DownloadResult& result,
+                   bool read) {
+    if (IsFailure(result) || !read) {
         ++run.outcome.failed_pages;
         run.outcome.failed_addresses.push_back(url);
     }
+}
+
+}  // namespace
+
+void FetchPage(RunContext& run, const std::string& url, std::vector<std::string>& lines) {
+    const DownloadResult result = Download(run, url);
+    bool read = true;
+    if (FileExists(run.config.page_file_path)) {
+        read = LoadLines(run.config.page_file_path, lines);
+    } else {
+        lines.clear();
+    }
+    CountIfFailed(run, url, result, read);
+}
+
+void FetchPageLines(RunContext& run, const std::string& url,
+                    const std::function<void(std::string_view)>& on_line) {
+    const DownloadResult result = Download(run, url);
+    bool read = true;
+    if (FileExists(run.config.page_file_path)) {
+        read = ForEachLine(run.config.page_file_path, on_line);
+    }
+    CountIfFailed(run, url, result, read);
 }
 
 }  // namespace palvenor

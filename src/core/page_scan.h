@@ -19,12 +19,40 @@ using StopCheck = std::function<bool()>;
 Record ScanDetailLines(const std::vector<std::string>& lines, std::string_view address,
                        const StopCheck& stop);
 
-// The number of entries a result list announces: 0 when it announces none,
-// -1 when the count is not a number.
+// One entry line of a result list: its two identifiers, empty when missing.
+struct ListEntry {
+    std::string office_serial;
+    std::string serial;
+};
+
+// Reads a result list line by line, keeping only what the walk over its
+// entries needs: the announced count and each entry line's identifiers. A
+// list of thousands of entries is never held whole.
+class ResultListReader {
+public:
+    explicit ResultListReader(const StopCheck& stop) : stop_(stop) {}
+
+    void AddLine(std::string_view line);
+
+    // The number of entries announced on the line before the first marker
+    // line: 0 when none is announced, -1 when the count is not a number.
+    int HitTotal() const { return hit_total_; }
+    const std::vector<ListEntry>& Entries() const { return entries_; }
+
+private:
+    const StopCheck& stop_;
+    bool counting_ = true;
+    bool has_previous_ = false;
+    std::string previous_;
+    int hit_total_ = 0;
+    std::vector<ListEntry> entries_;
+};
+
+// HitTotal of a result list held as lines.
 int FindHitTotal(const std::vector<std::string>& lines, const StopCheck& stop);
 
 // An entry line of a result list, and its two identifiers (empty when missing).
-bool IsEntryLine(const std::string& line);
-void ReadSerials(const std::string& line, std::string& office_serial, std::string& serial);
+bool IsEntryLine(std::string_view line);
+void ReadSerials(std::string_view line, std::string& office_serial, std::string& serial);
 
 }  // namespace palvenor

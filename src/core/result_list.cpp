@@ -15,7 +15,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-bool IsMarkerLine(const std::string& line) {
+bool IsMarkerLine(std::string_view line) {
     return StartsWith(TrimView(line), "<fo") && Pos("search1_p.php", line) > 0;
 }
 
@@ -26,7 +26,7 @@ const std::string& CountMark() {
 
 // The number announced before the first "件": -1 when it is not a number,
 // 0 when there is no "件".
-int ReadCount(const std::string& count_line) {
+int ReadCount(std::string_view count_line) {
     const std::string cell = CleanCell(count_line);
     const int mark = Pos(CountMark(), cell);
     if (mark == 0) {
@@ -57,18 +57,14 @@ bool TakeQuoted(const std::string& s, std::string& value) {
     return true;
 }
 
-void WalkEntries(RunContext& run, const std::vector<std::string>& lines) {
+void WalkEntries(RunContext& run, const std::vector<ListEntry>& entries) {
     RunCounters& counters = run.counters;
-    std::string office_serial, serial;
-    for (const std::string& line : lines) {
-        if (IsEntryLine(line)) {
-            ReadSerials(line, office_serial, serial);
-            if (!office_serial.empty() && !serial.empty()) {
-                ScanDetailPage(run, DetailQuery(office_serial, serial));
-            }
-            ++counters.HitDone;
-            run.host.SyncShowCount(counters);
+    for (const ListEntry& entry : entries) {
+        if (!entry.office_serial.empty() && !entry.serial.empty()) {
+            ScanDetailPage(run, DetailQuery(entry.office_serial, entry.serial));
         }
+        ++counters.HitDone;
+        run.host.SyncShowCount(counters);
         if (counters.HitDone >= counters.HitTotal || run.StopRequested()) {
             break;
         }
@@ -77,12 +73,12 @@ void WalkEntries(RunContext& run, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-bool IsEntryLine(const std::string& line) {
+bool IsEntryLine(std::string_view line) {
     return StartsWith(TrimView(line), "<in") && Pos("office_serial", line) > 0;
 }
 
 // The first two value attributes: the office serial, then the serial.
-void ReadSerials(const std::string& line, std::string& office_serial, std::string& serial) {
+void ReadSerials(std::string_view line, std::string& office_serial, std::string& serial) {
     office_serial.clear();
     serial.clear();
     std::string s = Utf8ToAnsi(TrimView(line));
@@ -91,31 +87,44 @@ void ReadSerials(const std::string& line, std::string& office_serial, std::strin
     }
 }
 
-// HitTotal from the line before the first marker line; a page whose first
-// line is the marker has no count line and announces nothing.
+// The count search ends at the first marker line (a marker on the very first
+// line has no count line: nothing is announced) or at a stop request.
+void ResultListReader::AddLine(std::string_view line) {
+    if (counting_) {
+        if (IsMarkerLine(line)) {
+            counting_ = false;
+            hit_total_ = has_previous_ ? ReadCount(previous_) : 0;
+        } else if (stop_()) {
+            counting_ = false;
+        } else {
+            previous_.assign(line);
+            has_previous_ = true;
+        }
+    }
+    if (IsEntryLine(line)) {
+        ListEntry& entry = entries_.emplace_back();
+        ReadSerials(line, entry.office_serial, entry.serial);
+    }
+}
+
 int FindHitTotal(const std::vector<std::string>& lines, const StopCheck& stop) {
-    if (lines.size() < 2) {
-        return 0;
+    ResultListReader reader(stop);
+    for (const std::string& line : lines) {
+        reader.AddLine(line);
     }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (IsMarkerLine(lines[i])) {
-            return i == 0 ? 0 : ReadCount(lines[i - 1]);
-        }
-        if (stop()) {
-            break;
-        }
-    }
-    return 0;
+    return reader.HitTotal();
 }
 
 void ScanResultList(RunContext& run, const std::string& area_query) {
     run.counters.HitTotal = 0;
     run.counters.HitDone = 0;
-    std::vector<std::string> lines;
-    FetchPage(run, ResultListAddress(run.config.site_base, area_query), lines);
-    run.counters.HitTotal = FindHitTotal(lines, [&run] { return run.StopRequested(); });
+    const StopCheck stop = [&run] { return run.StopRequested(); };
+    ResultListReader reader(stop);
+    FetchPageLines(run, ResultListAddress(run.config.site_base, area_query),
+                   [&reader](std::string_view line) { reader.AddLine(line); });
+    run.counters.HitTotal = reader.HitTotal();
     if (run.counters.HitTotal > 0 && !run.StopRequested()) {
-        WalkEntries(run, lines);
+        WalkEntries(run, reader.Entries());
     }
 }
 

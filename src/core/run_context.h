@@ -1,7 +1,9 @@
 // What the steps of one run share. Internal to the engine.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result_file.h"
@@ -30,6 +32,10 @@ struct RunContext {
 // and loads the page file into lines; lines stays empty when there is no page.
 // A page still not fetched is counted in the outcome.
 void FetchPage(RunContext& run, const std::string& url, std::vector<std::string>& lines);
+
+// The same, giving the page's lines one at a time instead of holding them.
+void FetchPageLines(RunContext& run, const std::string& url,
+                    const std::function<void(std::string_view)>& on_line);
 
 // One area: its result list, then every listed entry's detail page.
 void ScanResultList(RunContext& run, const std::string& area_query);

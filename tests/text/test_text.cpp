@@ -173,28 +173,31 @@ TEST(StrToIntDef, AcceptsWholeNumbersOnly) {
     }
 }
 
+struct BreakCase {
+    std::string content;
+    Lines lines;
+};
+
+const BreakCase kBreakCases[] = {
+    {"", {}},
+    {"a", {"a"}},
+    {"a\r\nb", {"a", "b"}},
+    {"a\nb\rc", {"a", "b", "c"}},
+    {"a\r\n", {"a"}},
+    {"a\r", {"a"}},
+    {"a\n\n", {"a", ""}},
+    {"\n", {""}},
+    {"\r\n\r\n", {"", ""}},
+    {"a\n\rb", {"a", "", "b"}},
+    {"a\r\r\nb", {"a", "", "b"}},
+    {" x \t", {" x \t"}},
+    {"ab\0cd\nef"s, {"ab"}},
+    {"a\n\0b"s, {"a"}},
+    {"\0a"s, {}},
+};
+
 TEST(SplitLines, HandlesEveryBreakKind) {
-    const struct {
-        std::string content;
-        Lines lines;
-    } cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\r\nb", {"a", "b"}},
-        {"a\nb\rc", {"a", "b", "c"}},
-        {"a\r\n", {"a"}},
-        {"a\r", {"a"}},
-        {"a\n\n", {"a", ""}},
-        {"\n", {""}},
-        {"\r\n\r\n", {"", ""}},
-        {"a\n\rb", {"a", "", "b"}},
-        {"a\r\r\nb", {"a", "", "b"}},
-        {" x \t", {" x \t"}},
-        {"ab\0cd\nef"s, {"ab"}},
-        {"a\n\0b"s, {"a"}},
-        {"\0a"s, {}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kBreakCases) {
         EXPECT_EQ(SplitLines(c.content), c.lines) << c.content;
     }
 }
@@ -226,6 +229,22 @@ TEST_F(LoadLinesTest, SplitsTheFile) {
     Lines lines{"stale"};
     ASSERT_TRUE(LoadLines(Write("page", "x\r\n<td>\xE6\x9D\xB1</td>\nz\n"), lines));
     EXPECT_EQ(lines, (Lines{"x", "<td>\xE6\x9D\xB1</td>", "z"}));
+}
+
+// Read in pieces as small as one byte, so that a CR LF and a NUL fall across
+// the pieces' edges: the lines are those of the whole text.
+TEST_F(LoadLinesTest, LineByLineGivesTheSameLines) {
+    int n = 0;
+    for (const auto& c : kBreakCases) {
+        const std::string path = Write("case" + std::to_string(n++), c.content);
+        for (size_t chunk : {1, 2, 3, 64}) {
+            Lines lines;
+            ASSERT_TRUE(ForEachLine(
+                path, [&lines](std::string_view line) { lines.emplace_back(line); }, chunk));
+            EXPECT_EQ(lines, c.lines) << c.content << " in pieces of " << chunk;
+        }
+    }
+    EXPECT_FALSE(ForEachLine(dir_ + "/missing", [](std::string_view) {}));
 }
 
 TEST_F(LoadLinesTest, EmptyFileGivesNoLines) {
