@@ -1,0 +1,54 @@
+#include "app/app_main.h"
+
+#include <exception>
+
+#include "app/frm_main.h"
+#include "app/qt_text.h"
+#include "app/window_font.h"
+#include "core/messages.h"
+
+namespace palvenor::app {
+
+PalvenorApplication::PalvenorApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(Text(msg::kAppTitle));
+    setDesktopFileName(QStringLiteral("palvenor"));
+    InstallFontSubstitutes();
+}
+
+bool PalvenorApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        Fail(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        Fail(QString());
+    }
+    return false;
+}
+
+void PalvenorApplication::Fail(const QString& message) {
+    if (!failure_) {
+        failure_ = message;
+    }
+    QCoreApplication::exit(0);
+}
+
+void ShowFailure(Desktop& desktop, const QString& message) {
+    desktop.ShowMessage(
+        nullptr, {message, Text(msg::kAppTitle), MsgButtons::Ok, MsgIcon::Critical, MsgAnswer::Ok});
+}
+
+int RunMainWindow(PalvenorApplication& app, Desktop& desktop) {
+    TFrmMain window(desktop);
+    QObject::connect(&window, &TFrmMain::EndProgram, &app, [] { QCoreApplication::exit(0); });
+    window.show();
+    QApplication::exec();
+    // The worker may still be on its way out; it must not outlive the window.
+    window.JoinWorker();
+    if (const std::optional<QString> failure = app.TakeFailure()) {
+        ShowFailure(desktop, *failure);
+    }
+    return 0;
+}
+
+}  // namespace palvenor::app

@@ -1,0 +1,25 @@
+// Program entry: one instance at a time, then the window until it ends.
+#include <exception>
+
+#include "app/app_main.h"
+#include "app/desktop_qt.h"
+#include "core/instance_lock.h"
+#include "core/paths.h"
+
+int main(int argc, char* argv[]) {
+    // Before anything is shown: a second instance leaves without a trace.
+    palvenor::InstanceLock lock;
+    if (!lock.Acquire(palvenor::DefaultLockPath())) {
+        return 1;
+    }
+    palvenor::app::PalvenorApplication app(argc, argv);
+    palvenor::app::QtDesktop desktop;
+    try {
+        return palvenor::app::RunMainWindow(app, desktop);
+    } catch (const std::exception& error) {
+        palvenor::app::ShowFailure(desktop, QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        palvenor::app::ShowFailure(desktop, QString());
+    }
+    return 0;
+}

@@ -1,0 +1,61 @@
+#include "app/my_thread.h"
+
+#include "app/frm_main.h"
+
+namespace palvenor::app {
+
+TMyThread::TMyThread(TFrmMain* window, RunConfig config)
+    : FWindow(window), FConfig(std::move(config)) {
+    FWindow->FRunning = true;
+    FWindow->FFoundAny = 0;
+    FWindow->FOutputOpened = true;
+    FWindow->FFailedPages = 0;
+    FWindow->FFailedWrites = 0;
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+void TMyThread::run() {
+    Execute(FConfig, *this);
+}
+
+bool TMyThread::StopRequested() {
+    return isInterruptionRequested();
+}
+
+template <typename Call>
+void TMyThread::OnWindow(Call call) {
+    TFrmMain* window = FWindow;
+    QMetaObject::invokeMethod(
+        window, [window, call] { call(*window); }, Qt::BlockingQueuedConnection);
+}
+
+// The counters are read here, while the engine waits for the call: they are
+// the values it has just set.
+void TMyThread::SyncInitProgress(const RunCounters& counters) {
+    const int total = counters.AreaTotal.load();
+    OnWindow([total](TFrmMain& w) { w.SyncInitProgress(total); });
+}
+
+void TMyThread::SyncStepArea(const RunCounters&) {
+    OnWindow([](TFrmMain& w) { w.SyncStepArea(); });
+}
+
+void TMyThread::SyncShowCount(const RunCounters& counters) {
+    const int area = counters.CurrentArea.load();
+    const int done = counters.HitDone.load();
+    const int total = counters.HitTotal.load();
+    OnWindow([=](TFrmMain& w) { w.SyncShowCount(area, done, total); });
+}
+
+// The window tells a finished run from one in progress by FRunning, so it
+// falls before the hand-over; from here on the window may drop FWorker.
+void TMyThread::SyncFinish(const RunOutcome& outcome) {
+    FWindow->FFoundAny = outcome.found_any ? 1 : 0;
+    FWindow->FOutputOpened = outcome.output_opened;
+    FWindow->FFailedPages = outcome.failed_pages;
+    FWindow->FFailedWrites = outcome.failed_writes;
+    FWindow->FRunning = false;
+    OnWindow([](TFrmMain& w) { w.SyncFinish(); });
+}
+
+}  // namespace palvenor::app

@@ -1,0 +1,43 @@
+// The worker thread of one run. It drives the engine and reaches the window
+// only through the four callbacks, each run on the window's thread while the
+// worker waits, and through the window's FRunning, FFoundAny and FOutputOpened.
+#pragma once
+
+#include <QThread>
+
+#include "core/run_host.h"
+#include "core/search_run.h"
+
+namespace palvenor::app {
+
+class TFrmMain;
+
+class TMyThread : public QThread, private RunHost {
+    Q_OBJECT
+
+public:
+    // Raises the window's FRunning at once, so that a Cancel pressed before
+    // the thread is scheduled is not taken for the hand-over. The object
+    // deletes itself once its thread has finished. The window must outlive
+    // the thread (TFrmMain::JoinWorker).
+    TMyThread(TFrmMain* window, RunConfig config);
+
+protected:
+    void run() override;
+
+private:
+    bool StopRequested() override;
+    void SyncInitProgress(const RunCounters& counters) override;
+    void SyncStepArea(const RunCounters& counters) override;
+    void SyncShowCount(const RunCounters& counters) override;
+    void SyncFinish(const RunOutcome& outcome) override;
+
+    // Runs call(window) on the window's thread and waits for it.
+    template <typename Call>
+    void OnWindow(Call call);
+
+    TFrmMain* const FWindow;
+    const RunConfig FConfig;
+};
+
+}  // namespace palvenor::app

@@ -1,0 +1,51 @@
+#include "app/run_config.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/site.h"
+
+namespace palvenor::app {
+
+std::optional<std::chrono::milliseconds> DelayFromEnvironment() {
+    const char* raw = std::getenv("PALVENOR_DELAY_MS");
+    if (raw == nullptr || *raw == '\0') {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const long long value = std::strtoll(raw, &end, 10);
+    if (*end != '\0' || value < 0) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(value);
+}
+
+SiteBaseChoice ChooseSiteBase() {
+    SiteBaseChoice choice;
+    const std::string raw = FindSiteBase("", DefaultSettingsPath());
+    if (auto normalized = NormalizeSiteBase(raw, &choice.error)) {
+        choice.site_base = *normalized;
+        choice.error.clear();
+    } else if (choice.error.empty()) {
+        choice.error = raw.empty() ? msg::kSiteBaseMissing : msg::kSiteBaseInvalid;
+    }
+    return choice;
+}
+
+RunConfig MakeRunConfig(const std::string& site_base, const std::string& output_path,
+                        std::vector<int> areas) {
+    RunConfig config;
+    config.site_base = site_base;
+    config.output_path = output_path;
+    config.page_file_path = DefaultPageFilePath();
+    config.areas = std::move(areas);
+    if (auto delay = DelayFromEnvironment()) {
+        config.delay = *delay;
+    }
+    config.download = DownloadOptions::FromEnvironment();
+    return config;
+}
+
+}  // namespace palvenor::app

@@ -1,0 +1,50 @@
+// A window fixture with its own stand-in site, and the helpers the run tests
+// share: holding a run in its first detail page, reading the CSV file.
+#pragma once
+
+#include <QByteArray>
+#include <memory>
+#include <vector>
+
+#include "standin/standin_site.h"
+#include "window_fixture.h"
+
+namespace palvenor::app::test {
+
+inline constexpr int kRunTimeoutMs = 30000;
+
+class RunFixture : public WindowFixture {
+public:
+    RunFixture();
+    ~RunFixture();
+
+    standin::StandinSite& Site() { return *site_; }
+
+    // The first detail page answers nothing; the worker sits in that download
+    // until the stall timeout (PALVENOR_STALL_TIMEOUT) gives up on it.
+    void HoldFirstDetailPage();
+    // True once the held request has arrived: the run is in progress.
+    bool WaitUntilHeld(int timeout_ms);
+    int ListRequests() const;
+
+    // Opens the window, ticks the areas and presses Start for `name` in the
+    // fixture's folder.
+    TFrmMain& StartRun(const std::vector<int>& areas, const QString& name = "out.csv");
+    // Starts a run over `areas` held in its first detail page.
+    TFrmMain& StartHeldRun(const std::vector<int>& areas);
+    // Idle as the window comes up, or as a run leaves it.
+    void VerifyIdle();
+    void VerifyRunningState();
+
+    static int Entries(const std::vector<int>& areas);
+    // Areas whose result lists are empty on the stand-in site.
+    static std::vector<int> EmptyAreas();
+    static QByteArray ReadFile(const QString& path);
+    // Lines of a CSV file ended by CR LF.
+    static int CsvLines(const QString& path);
+
+private:
+    std::unique_ptr<standin::StandinSite> site_;
+};
+
+}  // namespace palvenor::app::test

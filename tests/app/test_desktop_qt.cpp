@@ -1,0 +1,242 @@
+// The desktop layer as the program uses it: the real message boxes and save
+// dialog, the launcher-entry signal on the session bus, and the run settings
+// taken from the environment.
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/desktop_qt.h"
+#include "app/launcher_entry.h"
+#include "app/run_config.h"
+
+using namespace palvenor::app;
+
+Q_DECLARE_METATYPE(palvenor::app::MessageRequest)
+
+namespace {
+
+// Once the modal dialog of type T is up, runs inspect on it (which closes it).
+template <typename T>
+void WhenModal(std::function<void(T*)> inspect) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, inspect] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            inspect(dialog);
+        }
+    });
+    timer->start(10);
+}
+
+// Receives the launcher-entry signals on a connection of its own.
+class LauncherListener : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QList<QVariant>> updates;
+
+public slots:
+    void Update(const QDBusMessage& message) { updates << message.arguments(); }
+};
+
+}  // namespace
+
+class DesktopQtTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void messageBox_data();
+    void messageBox();
+    void saveDialog();
+    void launcherProgress();
+    void delayFromEnvironment_data();
+    void delayFromEnvironment();
+    void runConfigFromEnvironment();
+};
+
+void DesktopQtTest::messageBox_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<int>("answer");
+    const auto row = [](const char* name, MsgButtons b, MsgIcon i, MsgAnswer d,
+                        QMessageBox::StandardButton press, MsgAnswer a) {
+        QTest::newRow(name) << int(b) << int(i) << int(d) << int(press) << int(a);
+    };
+    row("error box", MsgButtons::Ok, MsgIcon::Information, MsgAnswer::Ok, QMessageBox::Ok,
+        MsgAnswer::Ok);
+    row("question, No default, Yes pressed", MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No,
+        QMessageBox::Yes, MsgAnswer::Yes);
+    row("question, Yes default, No pressed", MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes,
+        QMessageBox::No, MsgAnswer::No);
+    row("escape on a question", MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes,
+        QMessageBox::NoButton, MsgAnswer::No);
+}
+
+void DesktopQtTest::messageBox() {
+    QFETCH(int, buttons);
+    QFETCH(int, icon);
+    QFETCH(int, defaultButton);
+    QFETCH(int, press);
+    QFETCH(int, answer);
+    const MessageRequest request{QString::fromUtf8("一行目\n二行目"), QStringLiteral("Caption"),
+                                 MsgButtons(buttons), MsgIcon(icon), MsgAnswer(defaultButton)};
+    QMessageBox::StandardButtons shown_buttons;
+    QMessageBox::StandardButton shown_default = QMessageBox::NoButton;
+    QMessageBox::Icon shown_icon = QMessageBox::NoIcon;
+    QString shown_text, shown_caption;
+    bool on_top = false;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        shown_buttons = box->standardButtons();
+        shown_default = box->standardButton(box->defaultButton());
+        shown_icon = box->icon();
+        shown_text = box->text();
+        shown_caption = box->windowTitle();
+        on_top = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        if (press == QMessageBox::NoButton) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else {
+            box->button(QMessageBox::StandardButton(press))->click();
+        }
+    });
+    QtDesktop desktop;
+    QCOMPARE(int(desktop.ShowMessage(nullptr, request)), answer);
+    QCOMPARE(shown_text, request.text);
+    QCOMPARE(shown_caption, request.caption);
+    QVERIFY(on_top);
+    QCOMPARE(shown_buttons, request.buttons == MsgButtons::Ok
+                                ? QMessageBox::StandardButtons(QMessageBox::Ok)
+                                : QMessageBox::Yes | QMessageBox::No);
+    const QMessageBox::StandardButton expected_default[] = {QMessageBox::Ok, QMessageBox::Yes,
+                                                            QMessageBox::No};
+    QCOMPARE(shown_default, expected_default[defaultButton]);
+    QCOMPARE(shown_icon,
+             request.icon == MsgIcon::Question ? QMessageBox::Question : QMessageBox::Information);
+}
+
+void DesktopQtTest::saveDialog() {
+    QTemporaryDir dir;
+    const SaveRequest request{QString::fromUtf8("取得情報の保存先を指定してください"),
+                              QString::fromUtf8("CSVファイル (*.csv)"),
+                              QString::fromUtf8("弁理士一覧.csv")};
+    const struct {
+        bool accept;
+        QString expected;
+    } cases[] = {{false, QString()}, {true, dir.filePath(QStringLiteral("chosen"))}};
+    for (const auto& c : cases) {
+        QString title;
+        QStringList filters, selected;
+        bool asks_overwrite = false;
+        WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            selected = dialog->selectedFiles();
+            asks_overwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite) &&
+                             dialog->acceptMode() == QFileDialog::AcceptSave;
+            if (c.accept) {
+                // Typed into the name field, as the user does.
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name != nullptr);
+                name->setText(c.expected);
+                static_cast<QDialog*>(dialog)->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        QtDesktop desktop;
+        const std::optional<QString> chosen = desktop.AskSavePath(nullptr, request);
+        QCOMPARE(title, request.title);
+        QCOMPARE(filters, QStringList{request.filter});
+        QCOMPARE(selected.size(), 1);
+        QVERIFY2(selected[0].endsWith(QLatin1Char('/') + request.file_name),
+                 qPrintable(selected[0]));
+        QVERIFY(asks_overwrite);
+        QCOMPARE(chosen.has_value(), c.accept);
+        if (c.accept) {
+            QCOMPARE(*chosen, c.expected);
+        }
+    }
+}
+
+void DesktopQtTest::launcherProgress() {
+    QtDesktop desktop;
+    if (!desktop.TaskbarReady()) {
+        QSKIP("no session bus (run under dbus-run-session)");
+    }
+    QDBusConnection other =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("listener"));
+    LauncherListener listener;
+    QVERIFY(other.connect(QString(), QString::fromLatin1(kLauncherObjectPath),
+                          QString::fromLatin1(kLauncherInterface),
+                          QString::fromLatin1(kLauncherSignal), &listener,
+                          SLOT(Update(QDBusMessage))));
+    desktop.SetTaskbarProgressValue(1, 4);
+    desktop.SetTaskbarProgressValue(4, 4);
+    desktop.SetTaskbarProgressState(TaskbarState::None);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.updates.size(), 3, 5000);
+    const struct {
+        double progress;
+        bool visible;
+    } expected[] = {{0.25, true}, {1.0, true}, {0.0, false}};
+    for (int i = 0; i < 3; ++i) {
+        const QList<QVariant>& args = listener.updates[i];
+        QCOMPARE(args.size(), 2);
+        QCOMPARE(args[0].toString(), QStringLiteral("application://palvenor.desktop"));
+        const QVariantMap properties = qdbus_cast<QVariantMap>(args[1]);
+        QCOMPARE(properties.value(QStringLiteral("progress")).toDouble(), expected[i].progress);
+        QCOMPARE(properties.value(QStringLiteral("progress-visible")).toBool(),
+                 expected[i].visible);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("listener"));
+}
+
+void DesktopQtTest::delayFromEnvironment_data() {
+    QTest::addColumn<QByteArray>("value");  // "-": unset
+    QTest::addColumn<int>("expected");      // -1: no override
+    QTest::newRow("unset") << QByteArray("-") << -1;
+    QTest::newRow("empty") << QByteArray("") << -1;
+    QTest::newRow("zero") << QByteArray("0") << 0;
+    QTest::newRow("some") << QByteArray("250") << 250;
+    QTest::newRow("negative") << QByteArray("-5") << -1;
+    QTest::newRow("unit attached") << QByteArray("10ms") << -1;
+    QTest::newRow("not a number") << QByteArray("fast") << -1;
+}
+
+void DesktopQtTest::delayFromEnvironment() {
+    QFETCH(QByteArray, value);
+    QFETCH(int, expected);
+    if (value == "-") {
+        qunsetenv("PALVENOR_DELAY_MS");
+    } else {
+        qputenv("PALVENOR_DELAY_MS", value);
+    }
+    const auto delay = DelayFromEnvironment();
+    QCOMPARE(delay ? int(delay->count()) : -1, expected);
+    const palvenor::RunConfig config = MakeRunConfig("http://127.0.0.1:1", "/x/out.csv", {4, 2});
+    QCOMPARE(int(config.delay.count()), expected < 0 ? 300 : expected);
+    qunsetenv("PALVENOR_DELAY_MS");
+}
+
+void DesktopQtTest::runConfigFromEnvironment() {
+    qputenv("PALVENOR_PAGE_FILE", "/somewhere/else/tmp.dat");
+    qputenv("PALVENOR_STALL_TIMEOUT", "7");
+    const palvenor::RunConfig config = MakeRunConfig("http://127.0.0.1:1", "/x/out.csv", {4, 2});
+    QCOMPARE(config.page_file_path, std::string("/somewhere/else/tmp.dat"));
+    QCOMPARE(config.download.stall_timeout_sec, 7L);
+    QCOMPARE(config.areas, (std::vector<int>{4, 2}));
+    QCOMPARE(config.site_base, std::string("http://127.0.0.1:1"));
+    QCOMPARE(config.output_path, std::string("/x/out.csv"));
+    qunsetenv("PALVENOR_PAGE_FILE");
+    qunsetenv("PALVENOR_STALL_TIMEOUT");
+}
+
+QTEST_MAIN(DesktopQtTest)
+#include "test_desktop_qt.moc"

@@ -1,0 +1,402 @@
+// Cancel, closing during a run and the end of a run, end to end: the real
+// window and worker against the stand-in site, with a scripted user.
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/qt_text.h"
+#include "core/areas.h"
+#include "core/messages.h"
+#include "run_fixture.h"
+
+using namespace palvenor;
+using namespace palvenor::app;
+using namespace palvenor::app::test;
+using Kind = DesktopCall::Kind;
+
+namespace {
+
+QString Tx(const char* utf8) {
+    return Text(utf8);
+}
+
+}  // namespace
+
+class RunControlTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void runWithRecords_data();
+    void runWithRecords();
+    void openAnsweredYesButFileGone();
+    void runWithoutRecords();
+    void runWithPagesNotFetched();
+    void cancelAnsweredYes();
+    void cancelAnsweredNo();
+    void secondCancelWhileStopping();
+    void stopConfirmedAfterHandOver();
+    void closeDuringRun_data();
+    void closeDuringRun();
+    void closeAfterWorkerEndedBeforeHandOver();
+    void twoRunsInARow();
+
+private:
+    std::unique_ptr<RunFixture> fx_;
+};
+
+void RunControlTest::init() {
+    qputenv("PALVENOR_DELAY_MS", "0");
+    qputenv("PALVENOR_STALL_TIMEOUT", "2");
+    fx_ = std::make_unique<RunFixture>();
+}
+
+void RunControlTest::cleanup() {
+    const int unscripted = fx_->Desktop().unscripted;
+    fx_.reset();
+    QCOMPARE(unscripted, 0);
+}
+
+void RunControlTest::runWithRecords_data() {
+    QTest::addColumn<bool>("openIt");
+    QTest::newRow("open: Yes") << true;
+    QTest::newRow("open: No") << false;
+}
+
+void RunControlTest::runWithRecords() {
+    QFETCH(bool, openIt);
+    ScriptedDesktop& desktop = fx_->Desktop();
+    desktop.taskbar_ready = true;
+    const std::vector<int> areas = {3, 0};  // run in list order whatever the ticking order
+    int checks_at_question = 0;
+    desktop.answers.push_back({openIt ? MsgAnswer::Yes : MsgAnswer::No, [&] {
+                                   // The dialog shows over the final running state.
+                                   TFrmMain& w = fx_->Window();
+                                   fx_->VerifyRunningState();
+                                   QCOMPARE(w.prgBar->maximum(), 2);
+                                   QCOMPARE(w.prgBar->value(), 2);
+                                   const int last = fx_->Entries({3});
+                                   QCOMPARE(w.lblStatus->text(), QStringLiteral("%1/%1").arg(last) +
+                                                                     Tx(msg::kCountSuffix));
+                                   QCOMPARE(w.lblStatus2->text(), Tx(AreaNames[3]));
+                                   ++checks_at_question;
+                               }});
+    TFrmMain& w = fx_->StartRun(areas, "out");
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    QCOMPARE(checks_at_question, 1);
+    fx_->VerifyIdle();
+
+    const QString csv = fx_->FilePath("out.csv");
+    QCOMPARE(w.OutputPath(), csv);
+    QCOMPARE(w.GetRunStatus(), kRunNormal);
+    QCOMPARE(RunFixture::CsvLines(csv), 1 + RunFixture::Entries(areas));
+
+    const SaveRequest& dialog = desktop.calls.front().save;
+    QCOMPARE(desktop.calls.front().kind, Kind::SaveDialog);
+    QCOMPARE(dialog.title, Tx(msg::kSaveDialogTitle));
+    QCOMPARE(dialog.filter, QStringLiteral("CSVファイル (*.csv)"));
+    QCOMPARE(dialog.file_name, QStringLiteral("弁理士一覧.csv"));
+
+    // Beep and flashing come before the question, No is its default.
+    std::vector<Kind> kinds;
+    for (const DesktopCall& call : desktop.calls) {
+        kinds.push_back(call.kind);
+    }
+    const std::vector<Kind> expected_end = {Kind::RestoreCursor, Kind::Beep, Kind::Alert,
+                                            Kind::Message};
+    QVERIFY(std::search(kinds.begin(), kinds.end(), expected_end.begin(), expected_end.end()) !=
+            kinds.end());
+    const std::vector<MessageRequest> shown = desktop.Messages();
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].text, Tx(msg::kDoneQuestion));
+    QCOMPARE(shown[0].caption, Tx(msg::kDoneCaption));
+    QCOMPARE(shown[0].buttons, MsgButtons::YesNo);
+    QCOMPARE(shown[0].icon, MsgIcon::Question);
+    QCOMPARE(shown[0].default_button, MsgAnswer::No);
+
+    QCOMPARE(desktop.Count(Kind::OpenFile), openIt ? 1 : 0);
+    if (openIt) {
+        auto open = std::find_if(desktop.calls.begin(), desktop.calls.end(),
+                                 [](const DesktopCall& c) { return c.kind == Kind::OpenFile; });
+        QCOMPARE(open->path, csv);
+    }
+
+    // The launcher button: one step per area, then no progress.
+    std::vector<std::pair<qint64, qint64>> steps;
+    for (const DesktopCall& call : desktop.calls) {
+        if (call.kind == Kind::TaskbarValue) {
+            steps.emplace_back(call.done, call.total);
+        }
+    }
+    QCOMPARE(steps, (std::vector<std::pair<qint64, qint64>>{{1, 2}, {2, 2}}));
+    QCOMPARE(desktop.calls.back().kind, Kind::TaskbarState);
+    QCOMPARE(desktop.calls.back().state, TaskbarState::None);
+
+    // Areas were fetched in list order.
+    std::vector<std::string> lists;
+    for (const standin::RequestRecord& request : fx_->Site().Requests()) {
+        if (request.target.find("search1.php") != std::string::npos) {
+            lists.push_back(request.target);
+        }
+    }
+    QCOMPARE(lists.size(), size_t(2));
+    QCOMPARE(lists[0], standin::ResultListTarget(0));
+    QCOMPARE(lists[1], standin::ResultListTarget(3));
+}
+
+void RunControlTest::openAnsweredYesButFileGone() {
+    fx_->Desktop().answers.push_back(
+        {MsgAnswer::Yes, [this] { QVERIFY(QFile::remove(fx_->Window().OutputPath())); }});
+    fx_->StartRun({0});
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
+    QCOMPARE(shown.size(), size_t(2));
+    QCOMPARE(shown[1].text, Tx(msg::kFileNotFound));
+    QCOMPARE(shown[1].caption, QStringLiteral("Error"));
+    QCOMPARE(shown[1].icon, MsgIcon::Information);
+    QCOMPARE(fx_->Desktop().Count(Kind::OpenFile), 0);
+}
+
+void RunControlTest::runWithoutRecords() {
+    const std::vector<int> empty = RunFixture::EmptyAreas();
+    QVERIFY(empty.size() >= 2);
+    int checks = 0;
+    fx_->Desktop().on_box = [&](const MessageRequest&) {
+        // No entry, so no counter text; the bar has counted every area.
+        TFrmMain& w = fx_->Window();
+        QCOMPARE(w.lblStatus->text(), Tx(msg::kFetching));
+        QCOMPARE(w.lblStatus2->text(), QString());
+        QCOMPARE(w.prgBar->value(), 2);
+        QCOMPARE(w.prgBar->maximum(), 2);
+        ++checks;
+    };
+    TFrmMain& w = fx_->StartRun({empty[0], empty[1]});
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    QCOMPARE(checks, 1);
+    QCOMPARE(w.GetRunStatus(), kRunNothingFound);
+    const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].text, Tx(msg::kNothingFound));
+    QCOMPARE(shown[0].caption, QStringLiteral("検索終了"));
+    QCOMPARE(shown[0].buttons, MsgButtons::Ok);
+    QCOMPARE(shown[0].icon, MsgIcon::Information);
+    QCOMPARE(fx_->Desktop().Count(Kind::Beep), 0);
+    QCOMPARE(RunFixture::CsvLines(w.OutputPath()), 1);
+    fx_->VerifyIdle();
+}
+
+// Pages the site would not give are counted on a line of their own in the
+// end-of-run message, instead of the run passing for a complete one.
+void RunControlTest::runWithPagesNotFetched() {
+    fx_->Site().SetFault({.mode = standin::FaultMode::Status, .match = "search2", .status = 404});
+    fx_->Desktop().answers.push_back({MsgAnswer::No, {}});
+    fx_->StartRun({0});
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    const int entries = RunFixture::Entries({0});
+    const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].text,
+             QStringLiteral("情報の取得が完了しました。\n%1 "
+                            "ページを取得できませんでした。\n保存したファイルを開きますか？")
+                 .arg(entries));
+    QCOMPARE(shown[0].default_button, MsgAnswer::No);
+}
+
+void RunControlTest::cancelAnsweredYes() {
+    TFrmMain& w = fx_->StartHeldRun({0, 1, 3, 5, 6});
+    fx_->Desktop().answers.push_back({MsgAnswer::Yes, {}});
+    w.btnCancel->click();
+    QCOMPARE(w.GetRunStatus(), kRunStopped);
+    fx_->VerifyRunningState();  // until the worker hands over
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    fx_->VerifyIdle();
+    QCOMPARE(w.GetRunStatus(), kRunStopped);
+
+    const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
+    QCOMPARE(shown.size(), size_t(1));  // the question, and nothing at the end
+    QCOMPARE(shown[0].text, Tx(msg::kCancelQuestion));
+    QCOMPARE(shown[0].caption, Tx(msg::kCancelCaption));
+    QCOMPARE(shown[0].buttons, MsgButtons::YesNo);
+    QCOMPARE(shown[0].icon, MsgIcon::Question);
+    // Stopped in the first area: no later area was begun; the file is closed
+    // with what was written.
+    QCOMPARE(fx_->ListRequests(), 1);
+    QVERIFY(RunFixture::CsvLines(w.OutputPath()) >= 1);
+    QVERIFY(RunFixture::CsvLines(w.OutputPath()) < 1 + RunFixture::Entries({0}));
+}
+
+void RunControlTest::cancelAnsweredNo() {
+    const std::vector<int> areas = {0, 1};
+    TFrmMain& w = fx_->StartHeldRun(areas);
+    fx_->Desktop().answers.push_back({MsgAnswer::No, {}});
+    w.btnCancel->click();
+    QCOMPARE(w.GetRunStatus(), kRunNormal);
+    QVERIFY(w.IsRunning());
+    fx_->VerifyRunningState();
+    // The run goes on to its normal end.
+    fx_->Desktop().answers.push_back({MsgAnswer::No, {}});
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    QCOMPARE(fx_->Desktop().Messages().back().text, Tx(msg::kDoneQuestion));
+    QCOMPARE(RunFixture::CsvLines(w.OutputPath()), 1 + RunFixture::Entries(areas));
+}
+
+void RunControlTest::secondCancelWhileStopping() {
+    TFrmMain& w = fx_->StartHeldRun({0, 1});
+    fx_->Desktop().answers.push_back({MsgAnswer::Yes, {}});
+    w.btnCancel->click();
+    QVERIFY(w.IsRunning());  // still inside the held download
+    w.btnCancel->click();
+    QCOMPARE(fx_->Desktop().Messages().size(), size_t(1));
+    QCOMPARE(w.GetRunStatus(), kRunStopped);
+    fx_->VerifyRunningState();
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    QCOMPARE(fx_->Desktop().Messages().size(), size_t(1));
+    fx_->VerifyIdle();
+}
+
+// The user confirms Cancel only after the worker has handed over: the run has
+// ended normally meanwhile, and the late Yes leaves just RunStatus 2 behind.
+void RunControlTest::stopConfirmedAfterHandOver() {
+    ScriptedDesktop& desktop = fx_->Desktop();
+    desktop.answers.push_back({MsgAnswer::Yes, [this] {
+                                   // The box's own event loop serves the hand-over.
+                                   QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+                               }});
+    desktop.answers.push_back({MsgAnswer::No, {}});  // the completion question, nested
+    TFrmMain& w = fx_->StartRun({0});
+    w.btnCancel->click();  // at once: the run has not got far without this thread
+    QCOMPARE(w.GetRunStatus(), kRunStopped);
+    QVERIFY(w.Worker() == nullptr);
+    fx_->VerifyIdle();
+    const std::vector<MessageRequest> shown = desktop.Messages();
+    QCOMPARE(shown.size(), size_t(2));
+    QCOMPARE(shown[0].text, Tx(msg::kCancelQuestion));
+    QCOMPARE(shown[1].text, Tx(msg::kDoneQuestion));
+}
+
+void RunControlTest::closeDuringRun_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+void RunControlTest::closeDuringRun() {
+    QFETCH(bool, confirm);
+    TFrmMain& w = fx_->StartHeldRun({0, 1, 52});
+    QSignalSpy end(&w, &TFrmMain::EndProgram);
+    fx_->Desktop().answers.push_back({confirm ? MsgAnswer::Yes : MsgAnswer::No, {}});
+    QVERIFY(!w.close());
+    const std::vector<MessageRequest> asked = fx_->Desktop().Messages();
+    QCOMPARE(asked.size(), size_t(1));
+    QCOMPARE(asked[0].text, Tx(msg::kCloseQuestion));
+    QCOMPARE(asked[0].caption, Tx(msg::kCloseCaption));
+    QCOMPARE(asked[0].buttons, MsgButtons::YesNo);
+    QCOMPARE(asked[0].icon, MsgIcon::Question);
+    QVERIFY(!QFile::exists(fx_->SettingsPath()));
+    if (!confirm) {
+        QCOMPARE(w.GetRunStatus(), kRunNormal);
+        QVERIFY(w.IsRunning());
+        fx_->VerifyRunningState();
+        fx_->Desktop().answers.push_back({MsgAnswer::Yes, {}});  // end it: Cancel
+        w.btnCancel->click();
+        QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+        QCOMPARE(end.count(), 0);
+        return;
+    }
+    QCOMPARE(w.GetRunStatus(), kRunClosing);
+    fx_->VerifyRunningState();
+    QTRY_COMPARE_WITH_TIMEOUT(end.count(), 1, kRunTimeoutMs);
+    // Ended through FinishRun: settings saved, no completion message, no idle state.
+    QCOMPARE(fx_->Desktop().Messages().size(), size_t(1));
+    QVERIFY(!w.btnCancel->isEnabled());
+    QVERIFY(!w.btnAction->isEnabled());
+    const QByteArray settings = RunFixture::ReadFile(fx_->SettingsPath());
+    QVERIFY2(settings.contains("Area=11" + QByteArray(50, '0') + "1"), settings.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.WorkerAlive(), kRunTimeoutMs);
+    QCOMPARE(fx_->Desktop().Count(Kind::BusyCursor), fx_->Desktop().Count(Kind::RestoreCursor));
+}
+
+namespace {
+
+// Runs `act` on the window's thread at the moment the worker's hand-over
+// arrives: after it has lowered FRunning, before the hand-over is served.
+class HandOverInterceptor : public QObject {
+public:
+    HandOverInterceptor(TFrmMain& window, std::function<void()> act)
+        : window_(window), act_(std::move(act)) {
+        window_.installEventFilter(this);
+    }
+    bool fired = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::MetaCall && !fired &&
+            !window_.IsRunning()) {
+            fired = true;
+            act_();
+        }
+        return false;
+    }
+
+private:
+    TFrmMain& window_;
+    std::function<void()> act_;
+};
+
+}  // namespace
+
+void RunControlTest::closeAfterWorkerEndedBeforeHandOver() {
+    TFrmMain& w = fx_->Open();
+    QSignalSpy end(&w, &TFrmMain::EndProgram);
+    int status_at_close = -1;
+    HandOverInterceptor interceptor(w, [&] {
+        fx_->Desktop().answers.push_back({MsgAnswer::Yes, {}});
+        QVERIFY(!w.close());
+        status_at_close = w.GetRunStatus();
+    });
+    fx_->Tick({0, 1});
+    fx_->PressStart(fx_->FilePath("out.csv"));
+    QTRY_VERIFY_WITH_TIMEOUT(interceptor.fired, kRunTimeoutMs);
+    QCOMPARE(status_at_close, kRunCloseConfirmed);  // FinishRun with 5
+    QCOMPARE(end.count(), 1);
+    // The hand-over that follows changes nothing: no completion message.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.WorkerAlive(), kRunTimeoutMs);
+    QTest::qWait(50);
+    QCOMPARE(end.count(), 1);
+    QCOMPARE(fx_->Desktop().Messages().size(), size_t(1));
+    QCOMPARE(fx_->Desktop().Messages()[0].text, Tx(msg::kCloseQuestion));
+    QVERIFY(RunFixture::ReadFile(fx_->SettingsPath()).contains("Area=11000"));
+    QVERIFY(!w.btnCancel->isEnabled());
+}
+
+void RunControlTest::twoRunsInARow() {
+    const std::vector<int> empty = RunFixture::EmptyAreas();
+    TFrmMain& w = fx_->StartHeldRun({0, 1});
+    fx_->Desktop().answers.push_back({MsgAnswer::Yes, {}});
+    w.btnCancel->click();
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    QCOMPARE(w.GetRunStatus(), kRunStopped);
+
+    // The second run starts afresh.
+    fx_->Site().ClearFaults();
+    fx_->Desktop().answers.push_back({MsgAnswer::No, {}});
+    fx_->PressStart(fx_->FilePath("second.csv"));
+    QCOMPARE(w.GetRunStatus(), kRunNormal);
+    QVERIFY(w.prgBar->isVisible());
+    QCOMPARE(w.lblStatus->text(), Tx(msg::kFetching));
+    QCOMPARE(w.lblStatus2->text(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    QCOMPARE(w.GetRunStatus(), kRunNormal);
+    QCOMPARE(RunFixture::CsvLines(fx_->FilePath("second.csv")), 1 + RunFixture::Entries({0, 1}));
+    QCOMPARE(fx_->Desktop().Messages().back().text, Tx(msg::kDoneQuestion));
+    fx_->VerifyIdle();
+}
+
+QTEST_MAIN(RunControlTest)
+#include "test_run_control.moc"

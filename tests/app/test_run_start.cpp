@@ -1,0 +1,190 @@
+// Start refused or let through: the checks before a run, the file name rule
+// and an output file already present.
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/qt_text.h"
+#include "core/areas.h"
+#include "core/messages.h"
+#include "run_fixture.h"
+
+using namespace palvenor;
+using namespace palvenor::app;
+using namespace palvenor::app::test;
+using Kind = DesktopCall::Kind;
+
+namespace {
+
+QString Tx(const char* utf8) {
+    return Text(utf8);
+}
+
+}  // namespace
+
+class RunStartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void outputCannotBeCreated();
+    void startRefused_data();
+    void startRefused();
+    void csvExtension_data();
+    void csvExtension();
+    void existingFileIsDeletedFirst();
+    void fileInUseStopsTheStart();
+
+private:
+    std::unique_ptr<RunFixture> fx_;
+};
+
+void RunStartTest::init() {
+    qputenv("PALVENOR_DELAY_MS", "0");
+    qputenv("PALVENOR_STALL_TIMEOUT", "2");
+    fx_ = std::make_unique<RunFixture>();
+}
+
+void RunStartTest::cleanup() {
+    const int unscripted = fx_->Desktop().unscripted;
+    fx_.reset();
+    QCOMPARE(unscripted, 0);
+}
+
+void RunStartTest::outputCannotBeCreated() {
+    TFrmMain& w = fx_->Open();
+    fx_->Tick({0});
+    fx_->PressStart(fx_->FilePath("missing-folder/out.csv"));
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].text, Tx(msg::kOutputNotOpened));
+    QCOMPARE(shown[0].caption, QStringLiteral("Error"));
+    QCOMPARE(fx_->ListRequests(), 0);
+    QCOMPARE(w.GetRunStatus(), kRunNothingFound);
+    fx_->VerifyIdle();
+}
+
+void RunStartTest::startRefused_data() {
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<QByteArray>("siteBase");  // "-": leave the stand-in's
+    QTest::addColumn<QString>("error");        // empty: no message at all
+    QTest::addColumn<bool>("dialogShown");
+    QTest::newRow("no area ticked")
+        << false << QByteArray("-") << Tx(msg::kNoAreaSelected) << false;
+    QTest::newRow("site address malformed")
+        << true << QByteArray("ftp://127.0.0.1/x") << Tx(msg::kSiteBaseInvalid) << false;
+#if defined(PALVENOR_TEST_NO_BUILTIN_SITE)
+    QTest::newRow("site address missing")
+        << true << QByteArray("") << Tx(msg::kSiteBaseMissing) << false;
+#endif
+    QTest::newRow("save dialog cancelled") << true << QByteArray("-") << QString() << true;
+}
+
+void RunStartTest::startRefused() {
+    QFETCH(bool, tick);
+    QFETCH(QByteArray, siteBase);
+    QFETCH(QString, error);
+    QFETCH(bool, dialogShown);
+    if (siteBase != "-") {
+        qputenv("PALVENOR_SITE_BASE", siteBase);
+    }
+    TFrmMain& w = fx_->Open();
+    if (tick) {
+        fx_->Tick({0});
+    }
+    fx_->Desktop().save_paths.push_back(QString());  // cancels, if asked
+    w.btnAction->click();
+    const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
+    QCOMPARE(shown.size(), size_t(error.isEmpty() ? 0 : 1));
+    if (!error.isEmpty()) {
+        QCOMPARE(shown[0].text, error);
+        QCOMPARE(shown[0].caption, QStringLiteral("Error"));
+        QCOMPARE(shown[0].buttons, MsgButtons::Ok);
+        QCOMPARE(shown[0].icon, MsgIcon::Information);
+    }
+    QCOMPARE(fx_->Desktop().Count(Kind::SaveDialog), dialogShown ? 1 : 0);
+    QCOMPARE(w.OutputPath(), dialogShown ? Tx(msg::kDefaultOutputName) : QString());
+    QVERIFY(w.Worker() == nullptr);
+    QCOMPARE(fx_->Desktop().Count(Kind::BusyCursor), 0);
+    QTest::qWait(20);
+    QCOMPARE(fx_->ListRequests(), 0);
+    fx_->VerifyIdle();
+}
+
+void RunStartTest::csvExtension_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "data"
+                                  << "data.csv";
+    QTest::newRow("upper case kept") << "data.CSV"
+                                     << "data.CSV";
+    QTest::newRow("mixed case kept") << "data.cSv"
+                                     << "data.cSv";
+    QTest::newRow("other extension") << "data.txt"
+                                     << "data.txt.csv";
+    QTest::newRow("dot in folder only") << "sub.d/data"
+                                        << "sub.d/data.csv";
+}
+
+void RunStartTest::csvExtension() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QVERIFY(QDir(fx_->FilePath(QString())).mkpath(QStringLiteral("sub.d")));
+    TFrmMain& w = fx_->StartRun(RunFixture::EmptyAreas(), chosen);
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    QCOMPARE(w.OutputPath(), fx_->FilePath(written));
+    QCOMPARE(RunFixture::CsvLines(fx_->FilePath(written)), 1);
+}
+
+// Deleted, not overwritten in place: a second link to the old file keeps it.
+void RunStartTest::existingFileIsDeletedFirst() {
+    const QString csv = fx_->FilePath("out.csv");
+    const QString link = fx_->FilePath("old-link");
+    {
+        QFile old(csv);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content\r\n");
+    }
+    QVERIFY(::link(csv.toLocal8Bit().constData(), link.toLocal8Bit().constData()) == 0);
+    fx_->StartRun(RunFixture::EmptyAreas());
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    QCOMPARE(RunFixture::ReadFile(link), QByteArray("old content\r\n"));
+    QVERIFY(!RunFixture::ReadFile(csv).contains("old content"));
+}
+
+void RunStartTest::fileInUseStopsTheStart() {
+    const QString folder = fx_->FilePath("locked");
+    QVERIFY(QDir().mkpath(folder));
+    const QString csv = folder + "/out.csv";
+    {
+        QFile existing(csv);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+    }
+    TFrmMain& w = fx_->Open();
+    fx_->Tick({0});
+    {
+        Unwritable guard(folder);
+        if (!guard.Holds()) {
+            QSKIP("no way to make a file undeletable here");
+        }
+        fx_->PressStart(csv);
+    }
+    const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].text, Tx(msg::kFileInUse));
+    QCOMPARE(shown[0].caption, QStringLiteral("Error"));
+    QVERIFY(w.Worker() == nullptr);
+    QCOMPARE(fx_->Desktop().Count(Kind::BusyCursor), 0);
+    fx_->VerifyIdle();
+    QVERIFY(QFile::exists(csv));
+}
+
+QTEST_MAIN(RunStartTest)
+#include "test_run_start.moc"

@@ -1,0 +1,72 @@
+// Runs scripts/screenshot into a temporary folder and checks that the window
+// was drawn with its Japanese texts: the right size, not blank, dark text in
+// the list, and the status lines filled only while the run goes on.
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Pixels darker than mid-grey inside the rectangle: the strokes of text.
+int DarkPixels(const QImage& image, const QRect& area) {
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            dark += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
+        }
+    }
+    return dark;
+}
+
+int Colours(const QImage& image) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            seen.insert(image.pixel(x, y));
+        }
+    }
+    return int(seen.size());
+}
+
+// The item texts, right of the tick boxes.
+const QRect kListText(32, 32, 120, 190);
+// Both status lines, left of their right edge at x = 319.
+const QRect kStatusLines(180, 184, 139, 26);
+
+}  // namespace
+
+class ScreenshotTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowIsDrawnWithItsTexts();
+};
+
+void ScreenshotTest::windowIsDrawnWithItsTexts() {
+    QTemporaryDir out;
+    QProcess script;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PALVENOR_BUILD_DIR"), QStringLiteral(PALVENOR_BUILD_DIR));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the real X display this time
+    script.setProcessEnvironment(env);
+    script.start(QStringLiteral(PALVENOR_SCREENSHOT_SCRIPT), {out.path()});
+    QVERIFY(script.waitForFinished(150000));
+    QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+
+    const QImage idle(out.filePath(QStringLiteral("window-idle.png")));
+    const QImage running(out.filePath(QStringLiteral("window-running.png")));
+    QCOMPARE(idle.size(), QSize(327, 235));
+    QCOMPARE(running.size(), QSize(327, 235));
+    QVERIFY(Colours(idle) > 16);
+
+    const int list_text = DarkPixels(idle, kListText);
+    qInfo("dark pixels: list %d, status idle %d, status running %d", list_text,
+          DarkPixels(idle, kStatusLines), DarkPixels(running, kStatusLines));
+    QVERIFY2(list_text > 700, "too little text in the area list");
+    QCOMPARE(DarkPixels(idle, kStatusLines), 0);
+    QVERIFY2(DarkPixels(running, kStatusLines) > 150, "no status text during the run");
+}
+
+QTEST_GUILESS_MAIN(ScreenshotTest)
+#include "test_screenshot.moc"
