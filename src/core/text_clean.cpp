@@ -1,5 +1,7 @@
 #include "core/text_clean.h"
 
+#include <cstring>
+
 #include "core/ansi_text.h"
 #include "core/cp932.h"
 
@@ -48,20 +50,33 @@ char NarrowForm(char lead, char trail) {
 
 }  // namespace
 
-std::string StripTags(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+namespace {
+
+// Removes the tags of text in place: what is kept moves left over the tags.
+void StripTagsInPlace(std::string& text) {
+    const std::string_view view(text);
+    char* data = text.data();
     size_t from = 0;
+    size_t kept = 0;
     for (;;) {
-        const size_t open = FindTagStart(text, from);
-        const size_t close = open == std::string_view::npos ? open : text.find('>', open + 1);
+        const size_t open = FindTagStart(view, from);
+        const size_t close = open == std::string_view::npos ? open : view.find('>', open + 1);
         if (close == std::string_view::npos) {
             break;
         }
-        out.append(text.substr(from, open - from));
+        std::memmove(data + kept, data + from, open - from);
+        kept += open - from;
         from = close + 1;
     }
-    out.append(text.substr(from));
+    std::memmove(data + kept, data + from, text.size() - from);
+    text.resize(kept + text.size() - from);
+}
+
+}  // namespace
+
+std::string StripTags(std::string_view text) {
+    std::string out(text);
+    StripTagsInPlace(out);
     return out;
 }
 
@@ -91,7 +106,13 @@ std::string NormalizeWidth(std::string_view text) {
 }
 
 std::string CleanCell(std::string_view utf8_line) {
-    return Trim(StripTags(Utf8ToAnsi(TrimView(utf8_line))));
+    std::string cell = Utf8ToAnsi(TrimView(utf8_line));
+    StripTagsInPlace(cell);
+    const std::string_view trimmed = TrimView(cell);
+    if (trimmed.size() != cell.size()) {
+        cell = std::string(trimmed);
+    }
+    return cell;
 }
 
 void SplitText(std::string_view text, std::string_view delimiter,
