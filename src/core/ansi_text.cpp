@@ -200,10 +200,10 @@ namespace {
 // The one place that knows where a line ends: CR LF, a lone LF or a lone CR;
 // a break at the very end starts no further line; a NUL ends the text. Fed
 // in pieces, so that a file can be read line by line without holding it.
+template <typename OnLine>
 class LineSplitter {
 public:
-    explicit LineSplitter(const std::function<void(std::string_view)>& on_line)
-        : on_line_(on_line) {}
+    explicit LineSplitter(OnLine& on_line) : on_line_(on_line) {}
 
     void Feed(std::string_view chunk) {
         size_t start = 0;
@@ -250,7 +250,7 @@ private:
         partial_.clear();
     }
 
-    const std::function<void(std::string_view)>& on_line_;
+    OnLine& on_line_;
     std::string partial_;
     bool after_cr_ = false;
     bool ended_ = false;
@@ -260,7 +260,7 @@ private:
 // thousands of pages of similar shape, and their buffers are reused.
 void SplitInto(std::string_view content, std::vector<std::string>& lines) {
     size_t count = 0;
-    const std::function<void(std::string_view)> add = [&](std::string_view line) {
+    auto add = [&](std::string_view line) {
         if (count < lines.size()) {
             lines[count].assign(line);
         } else {
@@ -268,7 +268,7 @@ void SplitInto(std::string_view content, std::vector<std::string>& lines) {
         }
         ++count;
     };
-    LineSplitter splitter(add);
+    LineSplitter<decltype(add)> splitter(add);
     splitter.Feed(content);
     splitter.Finish();
     lines.resize(count);
@@ -299,7 +299,7 @@ bool ForEachLine(const std::string& path, const std::function<void(std::string_v
     if (fd < 0) {
         return false;
     }
-    LineSplitter splitter(on_line);
+    LineSplitter<const std::function<void(std::string_view)>> splitter(on_line);
     std::string chunk(chunk_size, '\0');
     bool ok = true;
     for (;;) {
