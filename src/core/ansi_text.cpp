@@ -311,8 +311,10 @@ bool ForEachLine(const std::string& path, const std::function<void(std::string_v
             break;
         }
     }
+    const int read_error = errno;  // the last lines' handlers must not hide it
     close(fd);
     splitter.Finish();
+    errno = read_error;
     return ok;
 }
 

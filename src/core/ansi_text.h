@@ -37,12 +37,13 @@ int StrToIntDef(std::string_view text, int fallback);
 std::vector<std::string> SplitLines(std::string_view content);
 
 // Loads a file as lines (SplitLines). False when the file cannot be read; lines
-// is then left empty.
+// is then left empty and errno tells why (ENOENT: there is no such file).
 bool LoadLines(const std::string& path, std::vector<std::string>& lines);
 
 // Reads a file line by line, by the same rules as SplitLines, without holding
 // it whole; each line is a view valid during its call only. False when the
-// file cannot be read (lines read before a failure have been given).
+// file cannot be read (lines read before a failure have been given), with
+// errno telling why.
 bool ForEachLine(const std::string& path, const std::function<void(std::string_view)>& on_line,
                  size_t chunk_size = 64 * 1024);
 

@@ -192,9 +192,15 @@ Decoded DecodeAt(std::string_view text, size_t at) {
 }  // namespace
 
 std::string Utf8ToAnsi(std::string_view utf8) {
+    std::string out;
+    Utf8ToAnsi(utf8, out);
+    return out;
+}
+
+void Utf8ToAnsi(std::string_view utf8, std::string& out) {
     const CodeTable& table = Table();
     // No character takes more bytes in code page 932 than in UTF-8.
-    std::string out(utf8.size(), '\0');
+    out.resize(utf8.size());
     char* put = out.data();
     size_t at = 0;
     while (at < utf8.size()) {
@@ -206,7 +212,8 @@ std::string Utf8ToAnsi(std::string_view utf8) {
         }
         const Decoded decoded = DecodeAt(utf8, at);
         if (decoded.step == Step::kBroken) {
-            return {};
+            out.clear();
+            return;
         }
         if (decoded.step == Step::kInvalid || decoded.code_point >= kBmpSize) {
             *put++ = '?';
@@ -216,7 +223,6 @@ std::string Utf8ToAnsi(std::string_view utf8) {
         at += decoded.length;
     }
     out.resize(static_cast<size_t>(put - out.data()));
-    return out;
 }
 
 std::string CodePointToAnsi(char32_t code_point) {

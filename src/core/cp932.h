@@ -10,6 +10,8 @@ namespace palvenor {
 // UTF-8 to code page 932. Unmappable characters become best-fit bytes or "?".
 // Ill-formed input follows the rules documented in cp932.cpp.
 std::string Utf8ToAnsi(std::string_view utf8);
+// The same into out (its buffer is reused: for loops over many lines).
+void Utf8ToAnsi(std::string_view utf8, std::string& out);
 
 // One BMP code point to its code page 932 bytes (best fit, else "?").
 std::string CodePointToAnsi(char32_t code_point);

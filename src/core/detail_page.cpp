@@ -76,7 +76,8 @@ public:
     void Run() {
         for (size_t i = 0; i < lines_.size(); ++i) {
             if (IsLabelLine(lines_[i])) {
-                Apply(i, CleanCell(lines_[i]));
+                CleanCell(lines_[i], label_);
+                Apply(i, label_);
             }
             if (stop_()) {
                 return;
@@ -154,6 +155,7 @@ private:
 
     const std::vector<std::string>& lines_;
     const StopCheck& stop_;
+    std::string label_;  // the label line in work, its buffer reused
     Record& record_;
 };
 

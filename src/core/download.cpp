@@ -49,6 +49,7 @@ public:
     void Close();
 
     bool failed() const { return failed_; }
+    bool opened() const { return opened_; }
     const std::string& failure() const { return failure_; }
 
 private:
@@ -60,6 +61,7 @@ private:
     // 1000-byte pieces decide what is kept, not how often the disk is asked.
     static constexpr size_t kFlushSize = 64 * 1024;
     std::string pending_;
+    off_t written_ = 0;
 
     std::string path_;
     int fd_ = -1;
@@ -76,7 +78,14 @@ void PageWriter::Open() {
         return;
     }
     opened_ = true;
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The old page is overwritten from its start and cut to the new length at
+    // the end: truncating to zero first would make ext4 flush on close.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        // An old page file we may not rewrite (read-only, say) must not survive.
+        ::unlink(path_.c_str());
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    }
     if (fd_ < 0) {
         Fail("could not be created");
     }
@@ -127,12 +136,16 @@ void PageWriter::Flush() {
         }
         data += written;
         size -= static_cast<size_t>(written);
+        written_ += written;
     }
     pending_.clear();
 }
 
 void PageWriter::Close() {
     Flush();
+    if (fd_ >= 0 && ::ftruncate(fd_, written_) != 0 && !failed_) {
+        Fail("could not be written");
+    }
     if (fd_ >= 0 && ::close(fd_) != 0 && !failed_) {
         Fail("could not be written");
     }
@@ -320,11 +333,14 @@ DownloadOptions DownloadOptions::FromEnvironment() {
 
 DownloadResult DownloadToFile(const std::string& url, const std::string& page_path,
                               const DownloadOptions& options) {
-    // A failed download must never leave the page of an earlier one behind.
-    ::unlink(page_path.c_str());
+    // A failed download must never leave the page of an earlier one behind:
+    // the answer overwrites the page file when it begins, and an attempt
+    // that never got an answer removes it. (Deleting and creating the file
+    // for each of thousands of pages costs more than rewriting it.)
     DownloadResult result;
     CURL* curl = InitCurl() ? curl_easy_init() : nullptr;
     if (curl == nullptr) {
+        ::unlink(page_path.c_str());
         result.error = "the transfer could not be started";
         return result;
     }
@@ -342,8 +358,10 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& page_pa
     if (code != CURLE_OK) {
         result.error = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
     }
-    if (transfer.too_large) {
+    if (!transfer.page.opened() || transfer.too_large) {
         ::unlink(page_path.c_str());
+    }
+    if (transfer.too_large) {
         result.too_large = true;
         result.error =
             "the page is larger than " + std::to_string(options.max_page_bytes) + " bytes";

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 
 #include "core/ansi_text.h"
@@ -78,22 +79,16 @@ void CountIfFailed(RunContext& run, const std::string& url, const DownloadResult
 
 void FetchPage(RunContext& run, const std::string& url, std::vector<std::string>& lines) {
     const DownloadResult result = Download(run, url);
-    bool read = true;
-    if (FileExists(run.config.page_file_path)) {
-        read = LoadLines(run.config.page_file_path, lines);
-    } else {
-        lines.clear();
-    }
+    // No page file is no page (the download said why); one that cannot be
+    // read is a page lost.
+    const bool read = LoadLines(run.config.page_file_path, lines) || errno == ENOENT;
     CountIfFailed(run, url, result, read);
 }
 
 void FetchPageLines(RunContext& run, const std::string& url,
                     const std::function<void(std::string_view)>& on_line) {
     const DownloadResult result = Download(run, url);
-    bool read = true;
-    if (FileExists(run.config.page_file_path)) {
-        read = ForEachLine(run.config.page_file_path, on_line);
-    }
+    const bool read = ForEachLine(run.config.page_file_path, on_line) || errno == ENOENT;
     CountIfFailed(run, url, result, read);
 }
 

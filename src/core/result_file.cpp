@@ -50,6 +50,10 @@ bool ResultFile::Open(const std::string& path) {
     write_failed_ = false;
     // Binary mode: the CR LF is written explicitly, whatever the platform.
     file_ = std::fopen(path.c_str(), "wb");
+    if (file_ != nullptr) {
+        // Thousands of short records: fewer, larger writes.
+        std::setvbuf(file_, nullptr, _IOFBF, 64 * 1024);
+    }
     return file_ != nullptr;
 }
 

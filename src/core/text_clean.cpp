@@ -106,13 +106,18 @@ std::string NormalizeWidth(std::string_view text) {
 }
 
 std::string CleanCell(std::string_view utf8_line) {
-    std::string cell = Utf8ToAnsi(TrimView(utf8_line));
+    std::string cell;
+    CleanCell(utf8_line, cell);
+    return cell;
+}
+
+void CleanCell(std::string_view utf8_line, std::string& cell) {
+    Utf8ToAnsi(TrimView(utf8_line), cell);
     StripTagsInPlace(cell);
     const std::string_view trimmed = TrimView(cell);
-    if (trimmed.size() != cell.size()) {
-        cell = std::string(trimmed);
-    }
-    return cell;
+    const size_t lead = static_cast<size_t>(trimmed.data() - cell.data());
+    cell.resize(lead + trimmed.size());
+    cell.erase(0, lead);
 }
 
 void SplitText(std::string_view text, std::string_view delimiter,
