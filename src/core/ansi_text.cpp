@@ -209,6 +209,10 @@ public:
         size_t start = 0;
         for (size_t i = 0; i < chunk.size() && !ended_; ++i) {
             const char c = chunk[i];
+            // NUL, LF and CR are all at or below CR: most bytes are passed here.
+            if (static_cast<unsigned char>(c) > '\r' && !after_cr_) {
+                continue;
+            }
             if (after_cr_) {
                 after_cr_ = false;
                 if (c == '\n') {

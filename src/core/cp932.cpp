@@ -1,5 +1,7 @@
 #include "core/cp932.h"
 
+#include <cstring>
+
 #include <iconv.h>
 
 #include <array>
@@ -197,6 +199,8 @@ std::string Utf8ToAnsi(std::string_view utf8) {
     return out;
 }
 
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
 void Utf8ToAnsi(std::string_view utf8, std::string& out) {
     const CodeTable& table = Table();
     // No character takes more bytes in code page 932 than in UTF-8.
@@ -204,6 +208,17 @@ void Utf8ToAnsi(std::string_view utf8, std::string& out) {
     char* put = out.data();
     size_t at = 0;
     while (at < utf8.size()) {
+        // Markup is mostly ASCII: copy it eight bytes at a time.
+        uint64_t word;
+        while (at + sizeof word <= utf8.size() &&
+               (std::memcpy(&word, utf8.data() + at, sizeof word), (word & kHighBits) == 0)) {
+            std::memcpy(put, &word, sizeof word);
+            put += sizeof word;
+            at += sizeof word;
+        }
+        if (at == utf8.size()) {
+            break;
+        }
         const auto byte = static_cast<unsigned char>(utf8[at]);
         if (byte < 0x80) {
             *put++ = static_cast<char>(byte);
