@@ -286,6 +286,10 @@ std::vector<std::string> SplitLines(std::string_view content) {
     return lines;
 }
 
+void SplitLines(std::string_view content, std::vector<std::string>& lines) {
+    SplitInto(content, lines);
+}
+
 bool LoadLines(const std::string& path, std::vector<std::string>& lines) {
     thread_local std::string content;
     content.clear();

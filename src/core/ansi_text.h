@@ -35,6 +35,8 @@ int StrToIntDef(std::string_view text, int fallback);
 // Splits loaded file content into lines at CR LF, lone LF and lone CR. A final
 // break adds no line; splitting stops at the first NUL byte.
 std::vector<std::string> SplitLines(std::string_view content);
+// The same into lines, reusing the strings it already holds.
+void SplitLines(std::string_view content, std::vector<std::string>& lines);
 
 // Loads a file as lines (SplitLines). False when the file cannot be read; lines
 // is then left empty and errno tells why (ENOENT: there is no such file).

@@ -39,7 +39,11 @@ constexpr long kMaxTimeoutSec = 24 * 60 * 60;
 // Open(); it is never opened if the answer never starts.
 class PageWriter {
 public:
-    explicit PageWriter(std::string path) : path_(std::move(path)) {}
+    PageWriter(std::string path, std::string* copy) : path_(std::move(path)), copy_(copy) {
+        if (copy_ != nullptr) {
+            copy_->clear();
+        }
+    }
     PageWriter(const PageWriter&) = delete;
     PageWriter& operator=(const PageWriter&) = delete;
     ~PageWriter() { Close(); }
@@ -50,6 +54,8 @@ public:
 
     bool failed() const { return failed_; }
     bool opened() const { return opened_; }
+    // The copy holds exactly what the page file holds.
+    bool copied() const { return copy_ != nullptr && opened_ && !failed_; }
     const std::string& failure() const { return failure_; }
 
 private:
@@ -64,6 +70,7 @@ private:
     off_t written_ = 0;
 
     std::string path_;
+    std::string* copy_;  // null: no copy wanted, or the page outgrew the limit
     int fd_ = -1;
     bool opened_ = false;
     bool failed_ = false;
@@ -117,6 +124,14 @@ void PageWriter::WriteOut(const char* data, size_t size) {
         return;
     }
     pending_.append(data, size);
+    if (copy_ != nullptr) {
+        if (copy_->size() + size > kPageCopyLimit) {
+            copy_->clear();
+            copy_ = nullptr;
+        } else {
+            copy_->append(data, size);
+        }
+    }
     if (pending_.size() >= kFlushSize) {
         Flush();
     }
@@ -161,7 +176,7 @@ void PageWriter::Fail(const char* what) {
 // the header block being read; a block that libcurl follows as a redirect (or
 // a 1xx interim answer) is replaced by the next one.
 struct Transfer {
-    explicit Transfer(const std::string& page_path) : page(page_path) {}
+    Transfer(const std::string& page_path, std::string* page_copy) : page(page_path, page_copy) {}
     PageWriter page;
     long status = 0;
     bool has_location = false;
@@ -333,6 +348,11 @@ DownloadOptions DownloadOptions::FromEnvironment() {
 
 DownloadResult DownloadToFile(const std::string& url, const std::string& page_path,
                               const DownloadOptions& options) {
+    return DownloadToFile(url, page_path, options, nullptr);
+}
+
+DownloadResult DownloadToFile(const std::string& url, const std::string& page_path,
+                              const DownloadOptions& options, std::string* page_copy) {
     // A failed download must never leave the page of an earlier one behind:
     // the answer overwrites the page file when it begins, and an attempt
     // that never got an answer removes it. (Deleting and creating the file
@@ -344,7 +364,7 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& page_pa
         result.error = "the transfer could not be started";
         return result;
     }
-    Transfer transfer(page_path);
+    Transfer transfer(page_path, page_copy);
     transfer.max_body_bytes = options.max_page_bytes;
     char error_buffer[CURL_ERROR_SIZE] = {};
     SetOptions(curl, url, options, transfer, error_buffer);
@@ -367,6 +387,7 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& page_pa
             "the page is larger than " + std::to_string(options.max_page_bytes) + " bytes";
     }
     result.page_file_failed = transfer.page.failed();
+    result.page_copied = transfer.page.copied() && !transfer.too_large;
     if (result.page_file_failed) {
         AppendError(result.error, transfer.page.failure());
     }

@@ -32,6 +32,8 @@ struct DownloadResult {
     bool page_file_failed = false;
     // The body went past max_page_bytes; nothing of it is kept.
     bool too_large = false;
+    // See the overload with page_copy.
+    bool page_copied = false;
     std::string error;
 };
 
@@ -40,5 +42,14 @@ struct DownloadResult {
 // reported, not acted on: the body of an error answer is stored like any other.
 DownloadResult DownloadToFile(const std::string& url, const std::string& page_path,
                               const DownloadOptions& options);
+
+// The same, and page_copy receives the bytes written to the page file, so
+// that a caller need not read back a small page it has just had written;
+// DownloadResult::page_copied tells whether page_copy holds the whole page
+// file (it does not for a page over kPageCopyLimit, nor when the file could
+// not be written or was not created).
+inline constexpr size_t kPageCopyLimit = 256 * 1024;
+DownloadResult DownloadToFile(const std::string& url, const std::string& page_path,
+                              const DownloadOptions& options, std::string* page_copy);
 
 }  // namespace palvenor

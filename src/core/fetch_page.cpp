@@ -52,14 +52,14 @@ milliseconds RetryWait(const RunConfig& config, const DownloadResult& result, si
 }
 
 // Downloads into the page file, trying transient failures again, then pauses.
-DownloadResult Download(RunContext& run, const std::string& url) {
+DownloadResult Download(RunContext& run, const std::string& url, std::string* page_copy) {
     const RunConfig& config = run.config;
-    DownloadResult result = DownloadToFile(url, config.page_file_path, config.download);
+    DownloadResult result = DownloadToFile(url, config.page_file_path, config.download, page_copy);
     for (size_t retry = 0; retry < config.retry_waits.size() && IsTransient(result); ++retry) {
         if (!WaitUnlessStopped(run, RetryWait(config, result, retry))) {
             break;
         }
-        result = DownloadToFile(url, config.page_file_path, config.download);
+        result = DownloadToFile(url, config.page_file_path, config.download, page_copy);
     }
     if (config.delay.count() > 0) {
         std::this_thread::sleep_for(config.delay);
@@ -78,16 +78,22 @@ void CountIfFailed(RunContext& run, const std::string& url, const DownloadResult
 }  // namespace
 
 void FetchPage(RunContext& run, const std::string& url, std::vector<std::string>& lines) {
-    const DownloadResult result = Download(run, url);
-    // No page file is no page (the download said why); one that cannot be
-    // read is a page lost.
-    const bool read = LoadLines(run.config.page_file_path, lines) || errno == ENOENT;
+    const DownloadResult result = Download(run, url, &run.page_copy);
+    // A small page is split from the bytes just written to the page file
+    // rather than read back from it. No page file is no page (the download
+    // said why); one that cannot be read is a page lost.
+    bool read = true;
+    if (result.page_copied) {
+        SplitLines(run.page_copy, lines);
+    } else {
+        read = LoadLines(run.config.page_file_path, lines) || errno == ENOENT;
+    }
     CountIfFailed(run, url, result, read);
 }
 
 void FetchPageLines(RunContext& run, const std::string& url,
                     const std::function<void(std::string_view)>& on_line) {
-    const DownloadResult result = Download(run, url);
+    const DownloadResult result = Download(run, url, nullptr);
     const bool read = ForEachLine(run.config.page_file_path, on_line) || errno == ENOENT;
     CountIfFailed(run, url, result, read);
 }

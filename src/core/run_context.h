@@ -26,6 +26,8 @@ struct RunContext {
     // The lines of the detail page in work; kept between pages so that their
     // buffers are reused.
     std::vector<std::string> detail_lines;
+    // The bytes of the last small page written to the page file.
+    std::string page_copy;
 };
 
 // Downloads url into the page file (trying transient failures again), pauses,

@@ -147,3 +147,33 @@ TEST_F(DownloadTest, BytesThatArrivedBeforeAStallAreKept) {
 
 }  // namespace
 }  // namespace palvenor::test
+
+namespace palvenor::test {
+
+// The copy handed back with a small page is byte for byte the page file, NUL
+// cuts included, and is not offered when the file does not hold the page.
+TEST_F(DownloadTest, CopyOfASmallPageIsThePageFile) {
+    const std::string with_nul = std::string(1500, 'a') + '\0' + std::string(700, 'b') + "\nend";
+    for (const std::string& body :
+         {std::string("<td class=x>東京</td>\r\n"), with_nul, std::string()}) {
+        Serve(body, Delivery::kSmallPieces);
+        std::string copy = "stale";
+        const DownloadResult result =
+            DownloadToFile(server_.Url("/page"), page_path_, QuickOptions(), &copy);
+        ASSERT_TRUE(result.page_copied);
+        EXPECT_EQ(std::optional<std::string>(copy), Page());
+    }
+
+    Serve(std::string(kPageCopyLimit + 1, 'x'));
+    std::string copy;
+    const DownloadResult large =
+        DownloadToFile(server_.Url("/page"), page_path_, QuickOptions(), &copy);
+    EXPECT_FALSE(large.page_copied);
+    EXPECT_EQ(Page()->size(), kPageCopyLimit + 1);
+
+    const DownloadResult unwritable = DownloadToFile(
+        server_.Url("/page"), dir_.path() + "/missing/tmp.dat", QuickOptions(), &copy);
+    EXPECT_FALSE(unwritable.page_copied);
+}
+
+}  // namespace palvenor::test
