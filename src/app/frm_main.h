@@ -99,7 +99,6 @@ private:
     void StartWorker(const QString& site_base);
     void ShowOutcome(int outcome);
     void EnterIdleState();
-    QString FailureLine(const char* format, int count) const;
     MsgAnswer Ask(const QString& text, const char* caption, MsgAnswer default_button);
     void ShowError(const QString& text);
 

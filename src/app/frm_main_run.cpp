@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -15,21 +14,15 @@
 #include "app/qt_text.h"
 #include "app/run_config.h"
 #include "core/messages.h"
+#include "core/output_name.h"
 #include "core/paths.h"
 
 namespace palvenor::app {
 namespace {
 
-// A name without the extension, or with another one, gets ".csv"; ".csv" in
-// any letter case is kept.
-QString WithCsvExtension(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot < 0 ? QString() : name.mid(dot);
-    if (extension.compare(QLatin1String(".CSV"), Qt::CaseInsensitive) == 0) {
-        return path;
-    }
-    return path + QLatin1String(".csv");
+// A message line with its count filled in.
+QString CountLine(const char* format, int count) {
+    return QString::asprintf(format, count);
 }
 
 // A path as the file functions of the engine take it.
@@ -42,14 +35,6 @@ std::string LocalPath(const QString& path) {
 MsgAnswer TFrmMain::Ask(const QString& text, const char* caption, MsgAnswer default_button) {
     return FDesktop.ShowMessage(
         this, {text, Text(caption), MsgButtons::YesNo, MsgIcon::Question, default_button});
-}
-
-// "\n" and the line telling how many, or nothing when the count is 0.
-QString TFrmMain::FailureLine(const char* format, int count) const {
-    if (count == 0) {
-        return QString();
-    }
-    return QLatin1Char('\n') + QString::asprintf(format, count);
 }
 
 void TFrmMain::ShowError(const QString& text) {
@@ -85,7 +70,8 @@ bool TFrmMain::PrepareOutputPath() {
     if (!chosen) {
         return false;
     }
-    FOutputPath = WithCsvExtension(*chosen);
+    FOutputPath =
+        QFile::decodeName(QByteArray::fromStdString(WithCsvExtension(LocalPath(*chosen))));
     if (FileExists(LocalPath(FOutputPath)) && !QFile::remove(FOutputPath)) {
         ShowError(Text(msg::kFileInUse));
         return false;
@@ -181,10 +167,13 @@ void TFrmMain::ShowOutcome(int outcome) {
         ShowError(Text(msg::kOutputNotOpened));
         return;
     }
-    const QString pages_line = FailureLine(msg::kFailedPagesFormat, FFailedPages);
+    // The line about pages not fetched, under the message's first line.
+    const QString pages_line =
+        FFailedPages > 0 ? QLatin1Char('\n') + CountLine(msg::kFailedPagesFormat, FFailedPages)
+                         : QString();
     if (FFailedWrites > 0 && outcome != kRunStopped) {
         // The file is incomplete: the run must not be reported as completed.
-        ShowError(FailureLine(msg::kFailedWritesFormat, FFailedWrites).mid(1) + pages_line);
+        ShowError(CountLine(msg::kFailedWritesFormat, FFailedWrites) + pages_line);
         return;
     }
     if (outcome == kRunNothingFound) {

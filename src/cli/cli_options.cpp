@@ -6,8 +6,8 @@
 
 #include "cli/area_list.h"
 #include "cli/cli_texts.h"
-#include "cli/output_name.h"
 #include "core/messages.h"
+#include "core/output_name.h"
 
 namespace palvenor::cli {
 

@@ -4,7 +4,6 @@
 
 #include "core/ansi_text.h"
 #include "core/download.h"
-#include "core/paths.h"
 #include "core/run_context.h"
 
 namespace palvenor {

@@ -1,8 +1,8 @@
-#include "cli/output_name.h"
+#include "core/output_name.h"
 
 #include <strings.h>
 
-namespace palvenor::cli {
+namespace palvenor {
 
 namespace {
 
@@ -27,4 +27,4 @@ std::string WithCsvExtension(const std::string& path) {
     return path + ".csv";
 }
 
-}  // namespace palvenor::cli
+}  // namespace palvenor
