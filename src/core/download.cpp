@@ -3,8 +3,6 @@
 #include "core/download.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -35,18 +33,17 @@ constexpr char kAllowedProtocols[] = "http,https";
 // Time-outs from the environment above this are taken for typing errors.
 constexpr long kMaxTimeoutSec = 24 * 60 * 60;
 
-// Writes the body into the page file, which it creates on the first call of
-// Open(); it is never opened if the answer never starts.
+// Writes the body into the page file, which it begins on the first call of
+// Open(); it is never touched if the answer never starts.
 class PageWriter {
 public:
-    PageWriter(std::string path, std::string* copy) : path_(std::move(path)), copy_(copy) {
+    PageWriter(PageFile& file, std::string* copy) : file_(file), copy_(copy) {
         if (copy_ != nullptr) {
             copy_->clear();
         }
     }
     PageWriter(const PageWriter&) = delete;
     PageWriter& operator=(const PageWriter&) = delete;
-    ~PageWriter() { Close(); }
 
     void Open();
     void Take(const char* data, size_t size);
@@ -67,11 +64,9 @@ private:
     // 1000-byte pieces decide what is kept, not how often the disk is asked.
     static constexpr size_t kFlushSize = 64 * 1024;
     std::string pending_;
-    off_t written_ = 0;
 
-    std::string path_;
+    PageFile& file_;
     std::string* copy_;  // null: no copy wanted, or the page outgrew the limit
-    int fd_ = -1;
     bool opened_ = false;
     bool failed_ = false;
     std::string failure_;
@@ -85,15 +80,7 @@ void PageWriter::Open() {
         return;
     }
     opened_ = true;
-    // The old page is overwritten from its start and cut to the new length at
-    // the end: truncating to zero first would make ext4 flush on close.
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
-        // An old page file we may not rewrite (read-only, say) must not survive.
-        ::unlink(path_.c_str());
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    }
-    if (fd_ < 0) {
+    if (!file_.Begin()) {
         Fail("could not be created");
     }
 }
@@ -120,7 +107,7 @@ void PageWriter::Take(const char* data, size_t size) {
 }
 
 void PageWriter::WriteOut(const char* data, size_t size) {
-    if (fd_ < 0 || failed_) {
+    if (failed_) {
         return;
     }
     pending_.append(data, size);
@@ -138,45 +125,34 @@ void PageWriter::WriteOut(const char* data, size_t size) {
 }
 
 void PageWriter::Flush() {
-    const char* data = pending_.data();
-    size_t size = pending_.size();
-    while (size > 0 && fd_ >= 0 && !failed_) {
-        const ssize_t written = ::write(fd_, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            Fail("could not be written");
-            break;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-        written_ += written;
+    if (!failed_ && !pending_.empty() && !file_.Write(pending_.data(), pending_.size())) {
+        Fail("could not be written");
     }
     pending_.clear();
 }
 
+// Once for every call that began the page; a page that could not be written
+// whole is still cut to what was written, as before.
 void PageWriter::Close() {
+    if (!opened_) {
+        return;
+    }
     Flush();
-    if (fd_ >= 0 && ::ftruncate(fd_, written_) != 0 && !failed_) {
+    if (!file_.End() && !failed_) {
         Fail("could not be written");
     }
-    if (fd_ >= 0 && ::close(fd_) != 0 && !failed_) {
-        Fail("could not be written");
-    }
-    fd_ = -1;
 }
 
 void PageWriter::Fail(const char* what) {
     failed_ = true;
-    failure_ = "page file " + path_ + " " + what + ": " + std::strerror(errno);
+    failure_ = "page file " + file_.path() + " " + what + ": " + std::strerror(errno);
 }
 
 // What one call learns while the answer comes in. The header fields describe
 // the header block being read; a block that libcurl follows as a redirect (or
 // a 1xx interim answer) is replaced by the next one.
 struct Transfer {
-    Transfer(const std::string& page_path, std::string* page_copy) : page(page_path, page_copy) {}
+    Transfer(PageFile& page_file, std::string* page_copy) : page(page_file, page_copy) {}
     PageWriter page;
     long status = 0;
     bool has_location = false;
@@ -353,6 +329,12 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& page_pa
 
 DownloadResult DownloadToFile(const std::string& url, const std::string& page_path,
                               const DownloadOptions& options, std::string* page_copy) {
+    PageFile page_file(page_path);
+    return DownloadToFile(url, page_file, options, page_copy);
+}
+
+DownloadResult DownloadToFile(const std::string& url, PageFile& page_file,
+                              const DownloadOptions& options, std::string* page_copy) {
     // A failed download must never leave the page of an earlier one behind:
     // the answer overwrites the page file when it begins, and an attempt
     // that never got an answer removes it. (Deleting and creating the file
@@ -360,11 +342,11 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& page_pa
     DownloadResult result;
     CURL* curl = InitCurl() ? curl_easy_init() : nullptr;
     if (curl == nullptr) {
-        ::unlink(page_path.c_str());
+        page_file.Remove();
         result.error = "the transfer could not be started";
         return result;
     }
-    Transfer transfer(page_path, page_copy);
+    Transfer transfer(page_file, page_copy);
     transfer.max_body_bytes = options.max_page_bytes;
     char error_buffer[CURL_ERROR_SIZE] = {};
     SetOptions(curl, url, options, transfer, error_buffer);
@@ -379,7 +361,7 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& page_pa
         result.error = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
     }
     if (!transfer.page.opened() || transfer.too_large) {
-        ::unlink(page_path.c_str());
+        page_file.Remove();
     }
     if (transfer.too_large) {
         result.too_large = true;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/page_file.h"
+
 namespace palvenor {
 
 struct DownloadOptions {
@@ -37,9 +39,10 @@ struct DownloadResult {
     std::string error;
 };
 
-// Deletes the page file, then GETs url and writes the body into a new page
-// file, chunk by chunk, each chunk cut at its first NUL byte. The status is
-// reported, not acted on: the body of an error answer is stored like any other.
+// GETs url and writes the body into the page file, chunk by chunk, each chunk
+// cut at its first NUL byte; an attempt that gets no answer leaves no page
+// file. The status is reported, not acted on: the body of an error answer is
+// stored like any other.
 DownloadResult DownloadToFile(const std::string& url, const std::string& page_path,
                               const DownloadOptions& options);
 
@@ -50,6 +53,10 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& page_pa
 // not be written or was not created).
 inline constexpr size_t kPageCopyLimit = 256 * 1024;
 DownloadResult DownloadToFile(const std::string& url, const std::string& page_path,
+                              const DownloadOptions& options, std::string* page_copy);
+
+// The same into a page file a run keeps between its pages.
+DownloadResult DownloadToFile(const std::string& url, PageFile& page_file,
                               const DownloadOptions& options, std::string* page_copy);
 
 }  // namespace palvenor

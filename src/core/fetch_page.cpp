@@ -53,12 +53,12 @@ milliseconds RetryWait(const RunConfig& config, const DownloadResult& result, si
 // Downloads into the page file, trying transient failures again, then pauses.
 DownloadResult Download(RunContext& run, const std::string& url, std::string* page_copy) {
     const RunConfig& config = run.config;
-    DownloadResult result = DownloadToFile(url, config.page_file_path, config.download, page_copy);
+    DownloadResult result = DownloadToFile(url, run.page_file, config.download, page_copy);
     for (size_t retry = 0; retry < config.retry_waits.size() && IsTransient(result); ++retry) {
         if (!WaitUnlessStopped(run, RetryWait(config, result, retry))) {
             break;
         }
-        result = DownloadToFile(url, config.page_file_path, config.download, page_copy);
+        result = DownloadToFile(url, run.page_file, config.download, page_copy);
     }
     if (config.delay.count() > 0) {
         std::this_thread::sleep_for(config.delay);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/page_file.h"
 #include "core/result_file.h"
 #include "core/run_host.h"
 #include "core/search_run.h"
@@ -14,12 +15,13 @@ namespace palvenor {
 
 struct RunContext {
     RunContext(const RunConfig& run_config, RunHost& run_host)
-        : config(run_config), host(run_host) {}
+        : config(run_config), host(run_host), page_file(run_config.page_file_path) {}
 
     bool StopRequested() { return host.StopRequested(); }
 
     const RunConfig& config;
     RunHost& host;
+    PageFile page_file;
     RunCounters counters;
     ResultFile output;
     RunOutcome outcome;

@@ -61,6 +61,7 @@ RunOutcome Execute(const RunConfig& config, RunHost& host) {
     if (!run.output.Close()) {
         ++run.outcome.failed_writes;
     }
+    run.page_file.Close();
     if (FileExists(config.page_file_path)) {
         std::remove(config.page_file_path.c_str());
     }

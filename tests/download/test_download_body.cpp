@@ -2,6 +2,7 @@
 // with each 1000-byte read cut at its first NUL.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "download_fixture.h"
@@ -174,6 +175,55 @@ TEST_F(DownloadTest, CopyOfASmallPageIsThePageFile) {
     const DownloadResult unwritable = DownloadToFile(
         server_.Url("/page"), dir_.path() + "/missing/tmp.dat", QuickOptions(), &copy);
     EXPECT_FALSE(unwritable.page_copied);
+}
+
+}  // namespace palvenor::test
+
+namespace palvenor::test {
+
+// A run keeps one page file open from page to page: each download must still
+// leave exactly its own page at the path, whatever came before it or
+// happened to the file in between.
+TEST_F(DownloadTest, PageFileKeptBetweenPagesHoldsEachPageExactly) {
+    PageFile page_file(page_path_);
+    auto fetch = [&](const std::string& path) {
+        std::string copy;
+        const DownloadResult result =
+            DownloadToFile(server_.Url(path), page_file, QuickOptions(), &copy);
+        EXPECT_EQ(result.page_copied, Page().has_value());
+        if (result.page_copied) {
+            EXPECT_EQ(std::optional<std::string>(copy), Page());
+        }
+        return result;
+    };
+    const std::string long_page(5000, 'L');
+
+    Serve(long_page);
+    EXPECT_TRUE(fetch("/page").transfer_ok);
+    EXPECT_EQ(Page(), long_page);
+
+    Serve("short\n");
+    EXPECT_TRUE(fetch("/page").transfer_ok);
+    EXPECT_EQ(Page(), "short\n") << "the longer page before must not show through";
+
+    EXPECT_FALSE(fetch("/loop").transfer_ok);
+    EXPECT_FALSE(Page().has_value()) << "no answer, no page file";
+
+    Serve(long_page);
+    EXPECT_TRUE(fetch("/page").transfer_ok);
+    EXPECT_EQ(Page(), long_page);
+
+    // Removed or replaced by someone else between two pages.
+    ASSERT_EQ(std::remove(page_path_.c_str()), 0);
+    Serve("after removal\n");
+    EXPECT_TRUE(fetch("/page").transfer_ok);
+    EXPECT_EQ(Page(), "after removal\n");
+
+    ASSERT_EQ(std::remove(page_path_.c_str()), 0);
+    WriteFile(page_path_, long_page);
+    Serve("after replacement\n");
+    EXPECT_TRUE(fetch("/page").transfer_ok);
+    EXPECT_EQ(Page(), "after replacement\n");
 }
 
 }  // namespace palvenor::test

@@ -1,0 +1,94 @@
+#include "core/page_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace palvenor {
+
+bool PageFile::IsStillAtPath() const {
+    struct stat info {};
+    return ::stat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+}
+
+bool PageFile::Begin() {
+    page_size_ = 0;
+    if (fd_ >= 0 && IsStillAtPath()) {
+        return true;
+    }
+    Close();
+    // The old page is overwritten from its start and cut to the new length at
+    // the end: truncating to zero first would make ext4 flush on close.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        // An old page file we may not rewrite (read-only, say) must not survive.
+        ::unlink(path_.c_str());
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    }
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
+        const int error = errno;
+        Close();
+        errno = error;
+        return false;
+    }
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+    file_size_ = info.st_size;
+    return true;
+}
+
+bool PageFile::Write(const char* data, size_t size) {
+    while (size > 0) {
+        if (fd_ < 0) {
+            errno = EBADF;
+            return false;
+        }
+        const ssize_t written = ::pwrite(fd_, data, size, page_size_);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            if (written == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+        page_size_ += written;
+        file_size_ = std::max(file_size_, page_size_);
+    }
+    return true;
+}
+
+bool PageFile::End() {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    if (page_size_ < file_size_) {
+        if (::ftruncate(fd_, page_size_) != 0) {
+            return false;
+        }
+        file_size_ = page_size_;
+    }
+    return true;
+}
+
+void PageFile::Remove() {
+    Close();
+    ::unlink(path_.c_str());
+}
+
+void PageFile::Close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+}  // namespace palvenor

@@ -1,0 +1,50 @@
+// The page file: every download of a run rewrites it with the page just
+// fetched.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+namespace palvenor {
+
+// Stays open from one page to the next: opening, cutting and closing a file
+// for each of thousands of pages cost more than reading the pages' text. It
+// is reopened whenever the file at its path is no longer the one held open,
+// so a page is never written where nobody will read it.
+class PageFile {
+public:
+    explicit PageFile(std::string path) : path_(std::move(path)) {}
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+    ~PageFile() { Close(); }
+
+    const std::string& path() const { return path_; }
+
+    // Starts a page at the start of the file, creating the file if needed.
+    // False (errno set) when it cannot be opened.
+    bool Begin();
+    // Adds to the page begun. False (errno set) when not all was written.
+    bool Write(const char* data, size_t size);
+    // Cuts what an earlier, longer page left behind. False (errno set) on
+    // failure.
+    bool End();
+    // No page: the file goes.
+    void Remove();
+    // Lets go of the file; it stays as it is.
+    void Close();
+
+private:
+    bool IsStillAtPath() const;
+
+    std::string path_;
+    int fd_ = -1;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    off_t page_size_ = 0;  // bytes of the page begun
+    off_t file_size_ = 0;  // what the file holds, as far as we know
+};
+
+}  // namespace palvenor
