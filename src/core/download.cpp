@@ -254,11 +254,20 @@ bool InitCurl() {
     return result == CURLE_OK;
 }
 
+// The user-agent goes out as a ready header line: given as CURLOPT_USERAGENT,
+// libcurl formats it byte by byte into a new string for every request, which
+// cost more than all our other options together.
+const curl_slist* AgentHeader() {
+    static const std::string line = std::string("User-Agent: ") + kUserAgent;
+    static curl_slist* const header = curl_slist_append(nullptr, line.c_str());
+    return header;
+}
+
 void SetOptions(CURL* curl, const std::string& url, const DownloadOptions& options,
                 Transfer& transfer, char* error_buffer) {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, AgentHeader());
     // An empty proxy makes libcurl ignore the proxy variables of the
     // environment: the site is always reached directly.
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
