@@ -24,9 +24,11 @@ void BM_DetailPageFile(benchmark::State& state) {
     const std::string path =
         (std::filesystem::temp_directory_path() / "palvenor-bench-tmp.dat").string();
     std::ofstream(path, std::ios::binary) << page;
-    std::vector<std::string> lines;
+    std::string text;
+    std::vector<std::string_view> lines;
     for (auto _ : state) {
-        palvenor::LoadLines(path, lines);
+        palvenor::LoadText(path, text);
+        palvenor::SplitLineViews(text, lines);
         benchmark::DoNotOptimize(
             palvenor::ScanDetailLines(lines, "http://127.0.0.1/x", kNeverStop));
     }

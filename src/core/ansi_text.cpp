@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -197,42 +198,34 @@ int StrToIntDef(std::string_view text, int fallback) {
 
 namespace {
 
+// True when one of the eight bytes of word is at or below CR: the only bytes
+// that can end a line or the text (NUL, LF, CR).
+bool HasByteUpToCr(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    return ((word - kOnes * ('\r' + 1)) & ~word & kHighBits) != 0;
+}
+
 // The one place that knows where a line ends: CR LF, a lone LF or a lone CR;
 // a break at the very end starts no further line; a NUL ends the text. Fed
-// in pieces, so that a file can be read line by line without holding it.
+// in pieces, so that a file can be read line by line without holding it, or
+// given a whole text, whose lines are then all views into it.
 template <typename OnLine>
 class LineSplitter {
 public:
     explicit LineSplitter(OnLine& on_line) : on_line_(on_line) {}
 
-    void Feed(std::string_view chunk) {
-        size_t start = 0;
-        for (size_t i = 0; i < chunk.size() && !ended_; ++i) {
-            const char c = chunk[i];
-            // NUL, LF and CR are all at or below CR: most bytes are passed here.
-            if (static_cast<unsigned char>(c) > '\r' && !after_cr_) {
-                continue;
-            }
-            if (after_cr_) {
-                after_cr_ = false;
-                if (c == '\n') {
-                    start = i + 1;
-                    continue;
-                }
-            }
-            if (c == '\0') {
-                partial_.append(chunk.substr(start, i - start));
-                ended_ = true;
-                return;
-            }
-            if (c == '\r' || c == '\n') {
-                Emit(chunk.substr(start, i - start));
-                after_cr_ = c == '\r';
-                start = i + 1;
-            }
+    static void SplitWhole(std::string_view text, OnLine& on_line) {
+        LineSplitter splitter(on_line);
+        const std::string_view rest = splitter.Scan(text);
+        if (!rest.empty()) {
+            on_line(rest);
         }
+    }
+
+    void Feed(std::string_view chunk) {
         if (!ended_) {
-            partial_.append(chunk.substr(start));
+            partial_.append(Scan(chunk));
         }
     }
 
@@ -244,6 +237,52 @@ public:
     }
 
 private:
+    // Hands over the lines that end in chunk and returns what is left of it:
+    // the start of a line that goes on in the next chunk, or the last piece
+    // of the text when a NUL ended it.
+    std::string_view Scan(std::string_view chunk) {
+        size_t start = 0;
+        for (size_t i = 0; i < chunk.size() && !ended_; ++i) {
+            if (!after_cr_) {
+                i = SkipPlainBytes(chunk, i);
+                if (i == chunk.size()) {
+                    break;
+                }
+            }
+            const char c = chunk[i];
+            if (static_cast<unsigned char>(c) > '\r' && !after_cr_) {
+                continue;
+            }
+            if (after_cr_) {
+                after_cr_ = false;
+                if (c == '\n') {
+                    start = i + 1;
+                    continue;
+                }
+            }
+            if (c == '\0') {
+                ended_ = true;
+                return chunk.substr(start, i - start);
+            }
+            if (c == '\r' || c == '\n') {
+                Emit(chunk.substr(start, i - start));
+                after_cr_ = c == '\r';
+                start = i + 1;
+            }
+        }
+        return chunk.substr(start);
+    }
+
+    // Most bytes are above CR: passes them eight at a time.
+    static size_t SkipPlainBytes(std::string_view chunk, size_t at) {
+        uint64_t word;
+        while (at + sizeof word <= chunk.size() &&
+               (std::memcpy(&word, chunk.data() + at, sizeof word), !HasByteUpToCr(word))) {
+            at += sizeof word;
+        }
+        return at;
+    }
+
     void Emit(std::string_view tail) {
         if (partial_.empty()) {
             on_line_(tail);
@@ -272,9 +311,7 @@ void SplitInto(std::string_view content, std::vector<std::string>& lines) {
         }
         ++count;
     };
-    LineSplitter<decltype(add)> splitter(add);
-    splitter.Feed(content);
-    splitter.Finish();
+    LineSplitter<decltype(add)>::SplitWhole(content, add);
     lines.resize(count);
 }
 
@@ -288,6 +325,23 @@ std::vector<std::string> SplitLines(std::string_view content) {
 
 void SplitLines(std::string_view content, std::vector<std::string>& lines) {
     SplitInto(content, lines);
+}
+
+void SplitLineViews(std::string_view content, std::vector<std::string_view>& lines) {
+    lines.clear();
+    auto add = [&lines](std::string_view line) { lines.push_back(line); };
+    LineSplitter<decltype(add)>::SplitWhole(content, add);
+}
+
+bool LoadText(const std::string& path, std::string& content) {
+    content.clear();
+    if (!ReadFile(path, content)) {
+        const int error = errno;
+        content.clear();
+        errno = error;
+        return false;
+    }
+    return true;
 }
 
 bool LoadLines(const std::string& path, std::vector<std::string>& lines) {

@@ -38,6 +38,13 @@ std::vector<std::string> SplitLines(std::string_view content);
 // The same into lines, reusing the strings it already holds.
 void SplitLines(std::string_view content, std::vector<std::string>& lines);
 
+// The same as views into content, valid while content is.
+void SplitLineViews(std::string_view content, std::vector<std::string_view>& lines);
+
+// Loads a whole file. False when it cannot be read; content is then empty and
+// errno tells why (ENOENT: there is no such file).
+bool LoadText(const std::string& path, std::string& content);
+
 // Loads a file as lines (SplitLines). False when the file cannot be read; lines
 // is then left empty and errno tells why (ENOENT: there is no such file).
 bool LoadLines(const std::string& path, std::vector<std::string>& lines);

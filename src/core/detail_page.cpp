@@ -70,7 +70,7 @@ size_t PostcodeLength(std::string_view text) {
 
 class DetailScan {
 public:
-    DetailScan(const std::vector<std::string>& lines, const StopCheck& stop, Record& record)
+    DetailScan(const std::vector<std::string_view>& lines, const StopCheck& stop, Record& record)
         : lines_(lines), stop_(stop), record_(record) {}
 
     void Run() {
@@ -86,7 +86,7 @@ public:
     }
 
 private:
-    static bool IsLabelLine(const std::string& line) {
+    static bool IsLabelLine(std::string_view line) {
         return StartsWith(TrimView(line), "<td") && Pos("class=", line) > 0;
     }
 
@@ -153,7 +153,7 @@ private:
         return Trim(gathered);
     }
 
-    const std::vector<std::string>& lines_;
+    const std::vector<std::string_view>& lines_;
     const StopCheck& stop_;
     std::string label_;  // the label line in work, its buffer reused
     Record& record_;
@@ -161,7 +161,7 @@ private:
 
 }  // namespace
 
-Record ScanDetailLines(const std::vector<std::string>& lines, std::string_view address,
+Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
                        const StopCheck& stop) {
     Record record;
     record[15] = address;
@@ -171,7 +171,7 @@ Record ScanDetailLines(const std::vector<std::string>& lines, std::string_view a
 
 void ScanDetailPage(RunContext& run, const std::string& detail_query) {
     const std::string address = DetailAddress(run.config.site_base, detail_query);
-    std::vector<std::string>& lines = run.detail_lines;
+    std::vector<std::string_view>& lines = run.detail_lines;
     FetchPage(run, address, lines);
     if (lines.empty()) {
         return;

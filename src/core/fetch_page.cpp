@@ -76,17 +76,18 @@ void CountIfFailed(RunContext& run, const std::string& url, const DownloadResult
 
 }  // namespace
 
-void FetchPage(RunContext& run, const std::string& url, std::vector<std::string>& lines) {
+void FetchPage(RunContext& run, const std::string& url, std::vector<std::string_view>& lines) {
     const DownloadResult result = Download(run, url, &run.page_copy);
     // A small page is split from the bytes just written to the page file
     // rather than read back from it. No page file is no page (the download
     // said why); one that cannot be read is a page lost.
     bool read = true;
-    if (result.page_copied) {
-        SplitLines(run.page_copy, lines);
-    } else {
-        read = LoadLines(run.config.page_file_path, lines) || errno == ENOENT;
+    std::string_view page = run.page_copy;
+    if (!result.page_copied) {
+        read = LoadText(run.config.page_file_path, run.page_text) || errno == ENOENT;
+        page = run.page_text;
     }
+    SplitLineViews(page, lines);
     CountIfFailed(run, url, result, read);
 }
 

@@ -16,7 +16,7 @@ using StopCheck = std::function<bool()>;
 
 // The record of one detail page: columns 0 to 14 from its labels, column 15
 // the page's address. A stop ends the scan with what was found so far.
-Record ScanDetailLines(const std::vector<std::string>& lines, std::string_view address,
+Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
                        const StopCheck& stop);
 
 // One entry line of a result list: its two identifiers, empty when missing.

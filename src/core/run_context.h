@@ -25,17 +25,19 @@ struct RunContext {
     RunCounters counters;
     ResultFile output;
     RunOutcome outcome;
-    // The lines of the detail page in work; kept between pages so that their
-    // buffers are reused.
-    std::vector<std::string> detail_lines;
-    // The bytes of the last small page written to the page file.
+    // The bytes of the last small page written to the page file, or of the
+    // last page read back from it; the detail page's lines are views into one
+    // of them. All are kept between pages so that their buffers are reused.
     std::string page_copy;
+    std::string page_text;
+    std::vector<std::string_view> detail_lines;
 };
 
 // Downloads url into the page file (trying transient failures again), pauses,
-// and loads the page file into lines; lines stays empty when there is no page.
-// A page still not fetched is counted in the outcome.
-void FetchPage(RunContext& run, const std::string& url, std::vector<std::string>& lines);
+// and gives the page file's lines, as views valid until the next fetch; lines
+// stays empty when there is no page. A page still not fetched is counted in
+// the outcome.
+void FetchPage(RunContext& run, const std::string& url, std::vector<std::string_view>& lines);
 
 // The same, giving the page's lines one at a time instead of holding them.
 void FetchPageLines(RunContext& run, const std::string& url,

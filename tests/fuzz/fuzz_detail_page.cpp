@@ -2,13 +2,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/ansi_text.h"
 #include "core/page_scan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto lines =
-        palvenor::SplitLines(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::vector<std::string_view> lines;
+    palvenor::SplitLineViews(std::string_view(reinterpret_cast<const char*>(data), size), lines);
     const palvenor::Record record =
         palvenor::ScanDetailLines(lines, "http://127.0.0.1/x", [] { return false; });
     // A value never spans lines: no line break may reach the CSV.

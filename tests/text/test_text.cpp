@@ -194,11 +194,20 @@ const BreakCase kBreakCases[] = {
     {"ab\0cd\nef"s, {"ab"}},
     {"a\n\0b"s, {"a"}},
     {"\0a"s, {}},
+    // Long lines: breaks and NULs at every place within the eight-byte steps.
+    {"0123456789abcdef\r\n0123456\r\n89abcdef\n01234567\r0123456789abcdefghij",
+     {"0123456789abcdef", "0123456", "89abcdef", "01234567", "0123456789abcdefghij"}},
+    {"0123456789abc\0def\nghi"s, {"0123456789abc"}},
+    {"\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD\r\n\xE5\xA4\xA7\xE9\x98\xAA\r",
+     {"\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD", "\xE5\xA4\xA7\xE9\x98\xAA"}},
 };
 
 TEST(SplitLines, HandlesEveryBreakKind) {
+    std::vector<std::string_view> views;
     for (const auto& c : kBreakCases) {
         EXPECT_EQ(SplitLines(c.content), c.lines) << c.content;
+        SplitLineViews(c.content, views);
+        EXPECT_EQ(Lines(views.begin(), views.end()), c.lines) << c.content;
     }
 }
 
