@@ -74,6 +74,7 @@ sigset_t StopSignals() {
 
 int main(int argc, char** argv) {
     Arguments args;
+    args.options.record_requests = false;
     if (!Parse(argc, argv, args)) {
         std::cerr << kUsage;
         return 2;

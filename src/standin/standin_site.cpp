@@ -53,6 +53,9 @@ std::unique_ptr<httplib::Server> StandinSite::Impl::MakeServer() const {
 }
 
 void StandinSite::Impl::Record(const httplib::Request& req, bool faulted) {
+    if (!options.record_requests) {
+        return;
+    }
     RequestRecord record{req.target, req.get_header_value("User-Agent"),
                          std::chrono::steady_clock::now(), faulted};
     std::lock_guard lock(records_mutex);

@@ -20,6 +20,9 @@ struct Options {
     // TLS when both are set (see MakeSelfSignedCertificate).
     std::string cert_file;
     std::string key_file;
+    // Tests read the requests back (Requests()); a site that serves until it
+    // is killed must not keep every request it ever had.
+    bool record_requests = true;
 };
 
 struct RequestRecord {
