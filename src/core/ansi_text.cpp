@@ -103,10 +103,6 @@ bool ReadFile(const std::string& path, std::string& content) {
 
 }  // namespace
 
-bool IsLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 std::string_view TrimView(std::string_view text) {
     size_t first = 0;
     size_t last = text.size();

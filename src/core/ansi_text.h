@@ -10,7 +10,9 @@
 namespace palvenor {
 
 // True for the first byte of a double-byte character of code page 932.
-bool IsLeadByte(unsigned char byte);
+inline bool IsLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 // Drops every leading and trailing byte of value 0x20 or below.
 std::string Trim(std::string_view text);

@@ -225,6 +225,20 @@ void Utf8ToAnsi(std::string_view utf8, std::string& out) {
             ++at;
             continue;
         }
+        // Kana and kanji take three bytes: the well-formed ones go straight to
+        // the table, anything else through DecodeAt.
+        if ((byte & 0xF0) == 0xE0 && utf8.size() - at >= 3) {
+            const auto second = static_cast<unsigned char>(utf8[at + 1]);
+            const auto third = static_cast<unsigned char>(utf8[at + 2]);
+            const char32_t code_point =
+                (byte & 0x0Fu) << 12 | (second & 0x3Fu) << 6 | (third & 0x3Fu);
+            if ((second & 0xC0) == 0x80 && (third & 0xC0) == 0x80 && code_point >= 0x800 &&
+                !IsSurrogate(code_point)) {
+                put = PutCode(put, table[code_point]);
+                at += 3;
+                continue;
+            }
+        }
         const Decoded decoded = DecodeAt(utf8, at);
         if (decoded.step == Step::kBroken) {
             out.clear();
