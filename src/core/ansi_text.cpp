@@ -194,12 +194,25 @@ int StrToIntDef(std::string_view text, int fallback) {
 
 namespace {
 
-// True when one of the eight bytes of word is at or below CR: the only bytes
-// that can end a line or the text (NUL, LF, CR).
-bool HasByteUpToCr(uint64_t word) {
+// Index of the first byte at or after at that is at or below CR, the only
+// bytes that can end a line or the text (NUL, LF, CR); size when none is.
+// Eight bytes are tested at a time: the lowest flag of the mask marks the
+// first such byte exactly (a borrow only moves towards higher bytes).
+size_t FindByteUpToCr(std::string_view text, size_t at) {
     constexpr uint64_t kOnes = 0x0101010101010101ULL;
     constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-    return ((word - kOnes * ('\r' + 1)) & ~word & kHighBits) != 0;
+    for (; at + sizeof(uint64_t) <= text.size(); at += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        const uint64_t mask = (word - kOnes * ('\r' + 1)) & ~word & kHighBits;
+        if (mask != 0) {
+            return at + static_cast<size_t>(__builtin_ctzll(mask)) / 8;
+        }
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) > '\r') {
+        ++at;
+    }
+    return at;
 }
 
 // The one place that knows where a line ends: CR LF, a lone LF or a lone CR;
@@ -240,15 +253,12 @@ private:
         size_t start = 0;
         for (size_t i = 0; i < chunk.size() && !ended_; ++i) {
             if (!after_cr_) {
-                i = SkipPlainBytes(chunk, i);
+                i = FindByteUpToCr(chunk, i);
                 if (i == chunk.size()) {
                     break;
                 }
             }
             const char c = chunk[i];
-            if (static_cast<unsigned char>(c) > '\r' && !after_cr_) {
-                continue;
-            }
             if (after_cr_) {
                 after_cr_ = false;
                 if (c == '\n') {
@@ -267,16 +277,6 @@ private:
             }
         }
         return chunk.substr(start);
-    }
-
-    // Most bytes are above CR: passes them eight at a time.
-    static size_t SkipPlainBytes(std::string_view chunk, size_t at) {
-        uint64_t word;
-        while (at + sizeof word <= chunk.size() &&
-               (std::memcpy(&word, chunk.data() + at, sizeof word), !HasByteUpToCr(word))) {
-            at += sizeof word;
-        }
-        return at;
     }
 
     void Emit(std::string_view tail) {
