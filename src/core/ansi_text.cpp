@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -131,8 +132,15 @@ std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view pattern
     if (pattern.empty()) {
         return std::string(text);
     }
-    const std::string upper_text = UpperAscii(text);
-    const std::string upper_pattern = UpperAscii(pattern);
+    // Folding the case changes only ASCII letters, so a pattern without any
+    // finds the same matches in the text as it is (removing spaces, mostly).
+    const bool fold = std::any_of(pattern.begin(), pattern.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+    const std::string folded_text = fold ? UpperAscii(text) : std::string();
+    const std::string folded_pattern = fold ? UpperAscii(pattern) : std::string();
+    const std::string_view upper_text = fold ? std::string_view(folded_text) : text;
+    const std::string_view upper_pattern = fold ? std::string_view(folded_pattern) : pattern;
     std::string out;
     out.reserve(text.size());
     size_t from = 0;

@@ -1,5 +1,7 @@
 #include "core/result_file.h"
 
+#include <string_view>
+
 #include "core/cp932.h"
 
 namespace palvenor {
@@ -28,14 +30,14 @@ const std::array<const char*, kColumnCount> ColumnNames = {
 namespace {
 
 // A double quote inside a value is doubled so that the field stays one field.
-void AppendQuoted(std::string& line, const std::string& value) {
+void AppendQuoted(std::string& line, std::string_view value) {
     line += '"';
-    for (char c : value) {
-        if (c == '"') {
-            line += '"';
-        }
-        line += c;
+    for (size_t quote = value.find('"'); quote != std::string_view::npos; quote = value.find('"')) {
+        line.append(value.substr(0, quote + 1));
+        line += '"';
+        value.remove_prefix(quote + 1);
     }
+    line.append(value);
     line += '"';
 }
 
@@ -70,6 +72,7 @@ std::string ResultFile::HeaderLine() {
 
 std::string ResultFile::RecordLine(const Record& values) {
     std::string line;
+    line.reserve(512);
     for (const std::string& value : values) {
         AppendQuoted(line, value);
         line += ',';

@@ -58,6 +58,7 @@ TEST_F(ResultFileTest, RecordLines) {
         {"plain", 0, "12345", "\"12345\","},
         {"comma stays inside", 3, "A, B", "\"A, B\","},
         {"quote doubled", 14, "say \"hi\"", "\"say \"\"hi\"\"\","},
+        {"quotes at both ends", 2, "\"\"x\"", "\"\"\"\"\"x\"\"\","},
         {"address", 15, "http://h/x?a=1&b=2", "\"http://h/x?a=1&b=2\","},
     };
     for (const Case& c : cases) {

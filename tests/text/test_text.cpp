@@ -95,6 +95,9 @@ TEST(ReplaceAllIgnoreCase, ReplacesLeftToRightOnBoundaries) {
         {"\x82\x81\x7C-", "\x81\x7C", "-", "\x82\x81\x7C-"},
         {"\x95\x5C\\", "\\", "/", "\x95\x5C/"},
         {"Tel\x81\x40tel", "TEL", "T", "T\x81\x40T"},
+        {"A b  c\x81\x40 D", " ", "",
+         "Abc\x81\x40"
+         "D"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReplaceAllIgnoreCase(c.text, c.pattern, c.replacement), c.result)
