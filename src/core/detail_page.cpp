@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "core/ansi_text.h"
@@ -76,7 +77,7 @@ public:
     void Run() {
         for (size_t i = 0; i < lines_.size(); ++i) {
             if (IsLabelLine(lines_[i])) {
-                CleanCell(lines_[i], label_);
+                label_ = Cleaned(i);
                 Apply(i, label_);
             }
             if (stop_()) {
@@ -91,7 +92,20 @@ private:
     }
 
     bool Has(size_t line) const { return lines_.size() > line; }
-    std::string Cell(size_t line) const { return CleanCell(lines_[line]); }
+    std::string Cell(size_t line) { return Cleaned(line); }
+
+    // A value's line is a label line too, cleaned once more when the scan
+    // reaches it: each line is cleaned once, whichever asks first. Values sit
+    // a few lines below their labels, so remembering a few lines is enough.
+    const std::string& Cleaned(size_t line) {
+        CleanedLine& slot = cleaned_[line % cleaned_.size()];
+        if (!slot.valid || slot.line != line) {
+            CleanCell(lines_[line], slot.text);
+            slot.line = line;
+            slot.valid = true;
+        }
+        return slot.text;
+    }
 
     void Apply(size_t i, const std::string& label) {
         const Labels& labels = PageLabels();
@@ -155,6 +169,12 @@ private:
 
     const std::vector<std::string_view>& lines_;
     const StopCheck& stop_;
+    struct CleanedLine {
+        size_t line = 0;
+        bool valid = false;
+        std::string text;
+    };
+    std::array<CleanedLine, 8> cleaned_;
     std::string label_;  // the label line in work, its buffer reused
     Record& record_;
 };
