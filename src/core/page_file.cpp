@@ -9,9 +9,12 @@
 
 namespace palvenor {
 
+// Removing the file, or renaming another over it, leaves the one held open
+// without a name. Asking the open file is much cheaper than looking the path
+// up for every page.
 bool PageFile::IsStillAtPath() const {
     struct stat info {};
-    return ::stat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+    return ::fstat(fd_, &info) == 0 && info.st_nlink > 0;
 }
 
 bool PageFile::Begin() {
@@ -35,8 +38,6 @@ bool PageFile::Begin() {
         errno = error;
         return false;
     }
-    device_ = info.st_dev;
-    inode_ = info.st_ino;
     file_size_ = info.st_size;
     return true;
 }

@@ -12,8 +12,8 @@ namespace palvenor {
 
 // Stays open from one page to the next: opening, cutting and closing a file
 // for each of thousands of pages cost more than reading the pages' text. It
-// is reopened whenever the file at its path is no longer the one held open,
-// so a page is never written where nobody will read it.
+// is reopened when the file held open has lost its name (removed, or another
+// renamed over it), so a page is never written where nobody will read it.
 class PageFile {
 public:
     explicit PageFile(std::string path) : path_(std::move(path)) {}
@@ -41,8 +41,6 @@ private:
 
     std::string path_;
     int fd_ = -1;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
     off_t page_size_ = 0;  // bytes of the page begun
     off_t file_size_ = 0;  // what the file holds, as far as we know
 };

@@ -224,6 +224,13 @@ TEST_F(DownloadTest, PageFileKeptBetweenPagesHoldsEachPageExactly) {
     Serve("after replacement\n");
     EXPECT_TRUE(fetch("/page").transfer_ok);
     EXPECT_EQ(Page(), "after replacement\n");
+
+    const std::string other = page_path_ + ".new";
+    WriteFile(other, long_page);
+    ASSERT_EQ(std::rename(other.c_str(), page_path_.c_str()), 0);
+    Serve("after a rename over it\n");
+    EXPECT_TRUE(fetch("/page").transfer_ok);
+    EXPECT_EQ(Page(), "after a rename over it\n");
 }
 
 }  // namespace palvenor::test
