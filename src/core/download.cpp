@@ -57,13 +57,7 @@ public:
 
 private:
     void WriteOut(const char* data, size_t size);
-    void Flush();
     void Fail(const char* what);
-
-    // The kept bytes gather here and reach the file in large writes: the
-    // 1000-byte pieces decide what is kept, not how often the disk is asked.
-    static constexpr size_t kFlushSize = 64 * 1024;
-    std::string pending_;
 
     PageFile& file_;
     std::string* copy_;  // null: no copy wanted, or the page outgrew the limit
@@ -110,7 +104,10 @@ void PageWriter::WriteOut(const char* data, size_t size) {
     if (failed_) {
         return;
     }
-    pending_.append(data, size);
+    if (!file_.Write(data, size)) {
+        Fail("could not be written");
+        return;
+    }
     if (copy_ != nullptr) {
         if (copy_->size() + size > kPageCopyLimit) {
             copy_->clear();
@@ -119,16 +116,6 @@ void PageWriter::WriteOut(const char* data, size_t size) {
             copy_->append(data, size);
         }
     }
-    if (pending_.size() >= kFlushSize) {
-        Flush();
-    }
-}
-
-void PageWriter::Flush() {
-    if (!failed_ && !pending_.empty() && !file_.Write(pending_.data(), pending_.size())) {
-        Fail("could not be written");
-    }
-    pending_.clear();
 }
 
 // Once for every call that began the page; a page that could not be written
@@ -137,7 +124,6 @@ void PageWriter::Close() {
     if (!opened_) {
         return;
     }
-    Flush();
     if (!file_.End() && !failed_) {
         Fail("could not be written");
     }

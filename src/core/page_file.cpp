@@ -19,6 +19,7 @@ bool PageFile::IsStillAtPath() const {
 
 bool PageFile::Begin() {
     page_size_ = 0;
+    pending_.clear();
     if (fd_ >= 0 && IsStillAtPath()) {
         return true;
     }
@@ -43,11 +44,19 @@ bool PageFile::Begin() {
 }
 
 bool PageFile::Write(const char* data, size_t size) {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    pending_.append(data, size);
+    return pending_.size() < kFlushSize || Flush();
+}
+
+bool PageFile::Flush() {
+    const char* data = pending_.data();
+    size_t size = pending_.size();
+    bool ok = true;
     while (size > 0) {
-        if (fd_ < 0) {
-            errno = EBADF;
-            return false;
-        }
         const ssize_t written = ::pwrite(fd_, data, size, page_size_);
         if (written < 0 && errno == EINTR) {
             continue;
@@ -56,14 +65,16 @@ bool PageFile::Write(const char* data, size_t size) {
             if (written == 0) {
                 errno = EIO;
             }
-            return false;
+            ok = false;
+            break;
         }
         data += written;
         size -= static_cast<size_t>(written);
         page_size_ += written;
         file_size_ = std::max(file_size_, page_size_);
     }
-    return true;
+    pending_.clear();
+    return ok;
 }
 
 bool PageFile::End() {
@@ -71,13 +82,14 @@ bool PageFile::End() {
         errno = EBADF;
         return false;
     }
+    const bool flushed = Flush();
     if (page_size_ < file_size_) {
         if (::ftruncate(fd_, page_size_) != 0) {
             return false;
         }
         file_size_ = page_size_;
     }
-    return true;
+    return flushed;
 }
 
 void PageFile::Remove() {
@@ -86,6 +98,7 @@ void PageFile::Remove() {
 }
 
 void PageFile::Close() {
+    pending_.clear();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

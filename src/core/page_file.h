@@ -26,10 +26,13 @@ public:
     // Starts a page at the start of the file, creating the file if needed.
     // False (errno set) when it cannot be opened.
     bool Begin();
-    // Adds to the page begun. False (errno set) when not all was written.
+    // Adds to the page begun. The bytes reach the file in large writes, the
+    // last of them in End(): the 1000-byte pieces of a download decide what
+    // is kept, not how often the disk is asked. False (errno set) when bytes
+    // could not be written.
     bool Write(const char* data, size_t size);
-    // Cuts what an earlier, longer page left behind. False (errno set) on
-    // failure.
+    // Writes what is still pending and cuts what an earlier, longer page left
+    // behind. False (errno set) on failure.
     bool End();
     // No page: the file goes.
     void Remove();
@@ -37,12 +40,16 @@ public:
     void Close();
 
 private:
+    static constexpr size_t kFlushSize = 64 * 1024;
+
     bool IsStillAtPath() const;
+    bool Flush();
 
     std::string path_;
     int fd_ = -1;
     off_t page_size_ = 0;  // bytes of the page begun
     off_t file_size_ = 0;  // what the file holds, as far as we know
+    std::string pending_;  // kept from page to page, so its buffer is reused
 };
 
 }  // namespace palvenor
