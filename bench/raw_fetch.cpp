@@ -1,7 +1,9 @@
 // The physical limit for one request at a time: fetches every page a full run
 // asks for (each area's list, then each listed entry's detail page), one
 // after another, each on a fresh connection as the engine makes them, and
-// parses nothing. Prints the pages and the seconds taken.
+// parses nothing. Like the engine it asks libcurl not to touch signal
+// handlers, which would otherwise cost it a dozen system calls per page.
+// Prints the pages and the seconds taken.
 //   raw_fetch BASE_URL small|full
 #include <curl/curl.h>
 
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
         CURL* curl = curl_easy_init();
         curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
         curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
         failed += curl_easy_perform(curl) != CURLE_OK;
         curl_easy_cleanup(curl);
