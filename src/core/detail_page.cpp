@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "core/ansi_text.h"
@@ -71,8 +70,9 @@ size_t PostcodeLength(std::string_view text) {
 
 class DetailScan {
 public:
-    DetailScan(const std::vector<std::string_view>& lines, const StopCheck& stop, Record& record)
-        : lines_(lines), stop_(stop), record_(record) {}
+    DetailScan(const std::vector<std::string_view>& lines, const StopCheck& stop,
+               CleanedLines& cleaned, Record& record)
+        : lines_(lines), stop_(stop), cleaned_(cleaned), record_(record) {}
 
     void Run() {
         for (size_t i = 0; i < lines_.size(); ++i) {
@@ -94,18 +94,7 @@ private:
     bool Has(size_t line) const { return lines_.size() > line; }
     std::string Cell(size_t line) { return Cleaned(line); }
 
-    // A value's line is a label line too, cleaned once more when the scan
-    // reaches it: each line is cleaned once, whichever asks first. Values sit
-    // a few lines below their labels, so remembering a few lines is enough.
-    const std::string& Cleaned(size_t line) {
-        CleanedLine& slot = cleaned_[line % cleaned_.size()];
-        if (!slot.valid || slot.line != line) {
-            CleanCell(lines_[line], slot.text);
-            slot.line = line;
-            slot.valid = true;
-        }
-        return slot.text;
-    }
+    const std::string& Cleaned(size_t line) { return cleaned_.Get(line, lines_[line]); }
 
     void Apply(size_t i, const std::string& label) {
         const Labels& labels = PageLabels();
@@ -169,24 +158,45 @@ private:
 
     const std::vector<std::string_view>& lines_;
     const StopCheck& stop_;
-    struct CleanedLine {
-        size_t line = 0;
-        bool valid = false;
-        std::string text;
-    };
-    std::array<CleanedLine, 8> cleaned_;
+    CleanedLines& cleaned_;
     std::string label_;  // the label line in work, its buffer reused
     Record& record_;
 };
 
 }  // namespace
 
+// A value's line is a label line too, and asked for twice on one page; a
+// template line recurs on every page.
+const std::string& CleanedLines::Get(size_t index, std::string_view line) {
+    if (index >= kMaxLines || line.size() > kMaxLineBytes) {
+        CleanCell(line, scratch_);
+        return scratch_;
+    }
+    if (entries_.size() <= index) {
+        entries_.reserve(kMaxLines);  // never moved: a result may still be read
+        entries_.resize(index + 1);
+    }
+    Entry& entry = entries_[index];
+    if (!entry.valid || entry.raw != line) {
+        entry.raw.assign(line);
+        CleanCell(line, entry.cleaned);
+        entry.valid = true;
+    }
+    return entry.cleaned;
+}
+
 Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
-                       const StopCheck& stop) {
+                       const StopCheck& stop, CleanedLines& cleaned) {
     Record record;
     record[15] = address;
-    DetailScan(lines, stop, record).Run();
+    DetailScan(lines, stop, cleaned, record).Run();
     return record;
+}
+
+Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
+                       const StopCheck& stop) {
+    CleanedLines cleaned;
+    return ScanDetailLines(lines, address, stop, cleaned);
 }
 
 void ScanDetailPage(RunContext& run, const std::string& detail_query) {
@@ -196,7 +206,8 @@ void ScanDetailPage(RunContext& run, const std::string& detail_query) {
     if (lines.empty()) {
         return;
     }
-    const Record record = ScanDetailLines(lines, address, [&run] { return run.StopRequested(); });
+    const Record record = ScanDetailLines(
+        lines, address, [&run] { return run.StopRequested(); }, run.cleaned_lines);
     // Written also when a stop cut the scan short: what was found is kept.
     if (run.output.WriteRecord(record)) {
         ++run.outcome.records;

@@ -14,10 +14,33 @@ namespace palvenor {
 // Polled between lines; true ends the scan early.
 using StopCheck = std::function<bool()>;
 
+// The cleaned form (CleanCell) of detail-page lines, remembered by line
+// position from one page to the next: the label lines come from the site's
+// template and are mostly byte for byte those of the page before, so a
+// repeated line is compared instead of cleaned again. Bounded in size.
+class CleanedLines {
+public:
+    const std::string& Get(size_t index, std::string_view line);
+
+private:
+    static constexpr size_t kMaxLines = 256;
+    static constexpr size_t kMaxLineBytes = 256;
+    struct Entry {
+        std::string raw;
+        std::string cleaned;
+        bool valid = false;
+    };
+    std::vector<Entry> entries_;
+    std::string scratch_;  // lines too long or too far down to remember
+};
+
 // The record of one detail page: columns 0 to 14 from its labels, column 15
 // the page's address. A stop ends the scan with what was found so far.
 Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
                        const StopCheck& stop);
+// The same with lines cleaned through a cache kept across pages.
+Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
+                       const StopCheck& stop, CleanedLines& cleaned);
 
 // One entry line of a result list: its two identifiers, empty when missing.
 struct ListEntry {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/page_file.h"
+#include "core/page_scan.h"
 #include "core/result_file.h"
 #include "core/run_host.h"
 #include "core/search_run.h"
@@ -31,6 +32,7 @@ struct RunContext {
     std::string page_copy;
     std::string page_text;
     std::vector<std::string_view> detail_lines;
+    CleanedLines cleaned_lines;
 };
 
 // Downloads url into the page file (trying transient failures again), pauses,

@@ -2,7 +2,9 @@
 // split and the gathering of the fields handled.
 #include <map>
 
+#include "core/ansi_text.h"
 #include "core/cp932.h"
+#include "core/page_scan.h"
 #include "core/site.h"
 #include "engine_fixture.h"
 
@@ -211,6 +213,42 @@ TEST_F(DetailPageTest, StopDuringScanKeepsWhatWasFound) {
     EXPECT_EQ(fields[13], "合格");
     EXPECT_EQ(fields[0], "");
     EXPECT_TRUE(run_->outcome.found_any);
+}
+
+// A run remembers cleaned lines by position from one page to the next. That
+// must never leak into another page's record: pages that put other lines at
+// the same positions, scanned one after another through one cache, each give
+// the record a scan of their own gives.
+TEST(CleanedLinesAcrossPages, EachPageGetsItsOwnRecord) {
+    std::vector<std::vector<std::string>> pages = {kFullPage};
+    std::vector<std::string> swapped = kFullPage;  // the phone and fax labels trade places
+    std::swap(swapped[12], swapped[15]);
+    pages.push_back(swapped);
+    std::vector<std::string> shifted = kFullPage;
+    shifted.insert(shifted.begin(), "<p>");
+    pages.push_back(shifted);
+    std::vector<std::string> long_name = kFullPage;  // too long to be remembered
+    long_name[3] = "<td class=\"name\">" + std::string(300, 'N') + "</td>";
+    pages.push_back(long_name);
+    std::vector<std::string> deep(300, "<td class=\"pad\">・</td>");  // labels past the limit
+    deep.insert(deep.end(), kFullPage.begin(), kFullPage.end());
+    pages.push_back(deep);
+    for (const PageCase& c : kPageCases) {
+        pages.push_back(c.lines);
+    }
+
+    const StopCheck never = [] { return false; };
+    CleanedLines cleaned;
+    std::vector<std::string_view> lines;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t n = 0; n < pages.size(); ++n) {
+            const std::string text = Page(pages[pass == 0 ? n : pages.size() - 1 - n]);
+            SplitLineViews(text, lines);
+            EXPECT_EQ(ScanDetailLines(lines, "x", never, cleaned),
+                      ScanDetailLines(lines, "x", never))
+                << "page " << n << " of pass " << pass;
+        }
+    }
 }
 
 }  // namespace
