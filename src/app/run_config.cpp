@@ -1,25 +1,20 @@
 #include "app/run_config.h"
 
-#include <cstdlib>
 #include <string_view>
 
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/site.h"
+#include "core/whole_number.h"
 
 namespace palvenor::app {
 
 std::optional<std::chrono::milliseconds> DelayFromEnvironment() {
-    const char* raw = std::getenv("PALVENOR_DELAY_MS");
-    if (raw == nullptr || *raw == '\0') {
+    const auto ms = WholeNumberFromEnvironment("PALVENOR_DELAY_MS", 0, RunConfig::kMaxDelayMs);
+    if (!ms) {
         return std::nullopt;
     }
-    char* end = nullptr;
-    const long long value = std::strtoll(raw, &end, 10);
-    if (*end != '\0' || value < 0) {
-        return std::nullopt;
-    }
-    return std::chrono::milliseconds(value);
+    return std::chrono::milliseconds(*ms);
 }
 
 SiteBaseChoice ChooseSiteBase() {

@@ -1,10 +1,10 @@
 #include "cli/area_list.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "cli/cli_texts.h"
 #include "core/areas.h"
+#include "core/whole_number.h"
 
 namespace palvenor::cli {
 
@@ -12,13 +12,7 @@ namespace {
 
 // An index written in digits, or -1.
 int ParseIndex(const std::string& item) {
-    int value = -1;
-    const char* end = item.data() + item.size();
-    const auto [ptr, ec] = std::from_chars(item.data(), end, value);
-    if (ec != std::errc() || ptr != end || value < 0 || value >= kAreaCount) {
-        return -1;
-    }
-    return value;
+    return static_cast<int>(ParseWholeNumber(item, 0, kAreaCount - 1).value_or(-1));
 }
 
 bool AddItem(const std::string& item, const std::string& whole, std::vector<int>& areas,

@@ -1,6 +1,5 @@
 #include "cli/cli_options.h"
 
-#include <charconv>
 #include <functional>
 #include <map>
 
@@ -8,13 +7,12 @@
 #include "cli/cli_texts.h"
 #include "core/messages.h"
 #include "core/output_name.h"
+#include "core/search_run.h"
+#include "core/whole_number.h"
 
 namespace palvenor::cli {
 
 namespace {
-
-// Long enough for any politeness spacing, short enough to catch a typo.
-constexpr int kMaxDelayMs = 600000;
 
 using ValueSetter = std::function<bool(CliOptions&, const std::string&, std::string*)>;
 
@@ -38,14 +36,12 @@ bool SetSiteBase(CliOptions& options, const std::string& value, std::string*) {
 }
 
 bool SetDelay(CliOptions& options, const std::string& value, std::string* error) {
-    int ms = -1;
-    const char* end = value.data() + value.size();
-    const auto [ptr, ec] = std::from_chars(value.data(), end, ms);
-    if (value.empty() || ec != std::errc() || ptr != end || ms < 0 || ms > kMaxDelayMs) {
+    const auto ms = ParseWholeNumber(value, 0, RunConfig::kMaxDelayMs);
+    if (!ms) {
         *error = text::kBadDelay + value;
         return false;
     }
-    options.delay = std::chrono::milliseconds(ms);
+    options.delay = std::chrono::milliseconds(*ms);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/site.h"
+#include "core/whole_number.h"
 
 namespace palvenor {
 namespace {
@@ -289,17 +290,8 @@ void AppendError(std::string& error, const std::string& more) {
 
 // A whole number of seconds from the environment, or fallback.
 long SecondsFromEnvironment(const char* name, long fallback) {
-    const char* text = std::getenv(name);
-    if (text == nullptr || *text < '0' || *text > '9') {
-        return fallback;
-    }
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || value < 1 || value > kMaxTimeoutSec) {
-        return fallback;
-    }
-    return value;
+    return static_cast<long>(
+        WholeNumberFromEnvironment(name, 1, kMaxTimeoutSec).value_or(fallback));
 }
 
 }  // namespace

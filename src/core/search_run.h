@@ -17,6 +17,8 @@ struct RunConfig {
     std::vector<int> areas;      // area indexes; run in ascending order, once each
     // Pause after every download: the site's politeness spacing.
     std::chrono::milliseconds delay{300};
+    // Long enough for any politeness spacing, short enough to catch a typo.
+    static constexpr long long kMaxDelayMs = 600000;
     DownloadOptions download;
     // A page that cannot be fetched (no answer, cut short, 429 or 5xx) is tried
     // again after each of these waits; a Retry-After header replaces the wait,

@@ -208,6 +208,7 @@ void DesktopQtTest::delayFromEnvironment_data() {
     QTest::newRow("negative") << QByteArray("-5") << -1;
     QTest::newRow("unit attached") << QByteArray("10ms") << -1;
     QTest::newRow("not a number") << QByteArray("fast") << -1;
+    QTest::newRow("beyond ten minutes") << QByteArray("600001") << -1;
 }
 
 void DesktopQtTest::delayFromEnvironment() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/ansi_text.h"
 #include "core/cp932.h"
 #include "core/text_clean.h"
+#include "core/whole_number.h"
 
 namespace palvenor {
 namespace {
@@ -174,6 +176,30 @@ TEST(StrToIntDef, AcceptsWholeNumbersOnly) {
     for (const auto& c : cases) {
         EXPECT_EQ(StrToIntDef(c.text, kFallback), c.value) << '"' << c.text << '"';
     }
+}
+
+// Values people type: --delay-ms, area indexes, test settings.
+TEST(ParseWholeNumber, DigitsOnlyWithinTheRange) {
+    const struct {
+        const char* text;
+        std::optional<long long> value;  // within [0, 600000]
+    } cases[] = {
+        {"0", 0},
+        {"250", 250},
+        {"600000", 600000},
+        {"600001", std::nullopt},
+        {"-1", std::nullopt},
+        {"", std::nullopt},
+        {"+5", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"10ms", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseWholeNumber(c.text, 0, 600000), c.value) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(ParseWholeNumber("-3", -5, 5), -3);
 }
 
 struct BreakCase {
