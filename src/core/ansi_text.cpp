@@ -337,6 +337,10 @@ void SplitLineViews(std::string_view content, std::vector<std::string_view>& lin
     LineSplitter<decltype(add)>::SplitWhole(content, add);
 }
 
+void ForEachLineOf(std::string_view content, const std::function<void(std::string_view)>& on_line) {
+    LineSplitter<const std::function<void(std::string_view)>>::SplitWhole(content, on_line);
+}
+
 bool LoadText(const std::string& path, std::string& content) {
     content.clear();
     if (!ReadFile(path, content)) {

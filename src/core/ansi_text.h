@@ -43,6 +43,9 @@ void SplitLines(std::string_view content, std::vector<std::string>& lines);
 // The same as views into content, valid while content is.
 void SplitLineViews(std::string_view content, std::vector<std::string_view>& lines);
 
+// Gives the lines of content one at a time, as views into it.
+void ForEachLineOf(std::string_view content, const std::function<void(std::string_view)>& on_line);
+
 // Loads a whole file. False when it cannot be read; content is then empty and
 // errno tells why (ENOENT: there is no such file).
 bool LoadText(const std::string& path, std::string& content);

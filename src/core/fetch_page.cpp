@@ -93,8 +93,14 @@ void FetchPage(RunContext& run, const std::string& url, std::vector<std::string_
 
 void FetchPageLines(RunContext& run, const std::string& url,
                     const std::function<void(std::string_view)>& on_line) {
-    const DownloadResult result = Download(run, url, nullptr);
-    const bool read = ForEachLine(run.config.page_file_path, on_line) || errno == ENOENT;
+    const DownloadResult result = Download(run, url, &run.page_copy);
+    // As above: only a large list is read back, line by line.
+    bool read = true;
+    if (result.page_copied) {
+        ForEachLineOf(run.page_copy, on_line);
+    } else {
+        read = ForEachLine(run.config.page_file_path, on_line) || errno == ENOENT;
+    }
     CountIfFailed(run, url, result, read);
 }
 

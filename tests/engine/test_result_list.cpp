@@ -1,4 +1,5 @@
 // Result lists: the announced count, the entry lines and the walk over them.
+#include "core/download.h"
 #include "core/site.h"
 #include "engine_fixture.h"
 
@@ -101,6 +102,19 @@ TEST_F(ResultListTest, ListAddressThenEveryDetailInOrder) {
                                         DetailTarget("o3", "s3")}));
     EXPECT_EQ(run_->counters.HitDone, 3);
     EXPECT_EQ(run_->outcome.records, 3);
+}
+
+// A small list is read from the bytes just written (the other tests); one too
+// large to keep a copy of is read back from the page file, to the same walk.
+TEST_F(ResultListTest, LargeListIsReadBackFromThePageFile) {
+    std::vector<std::string> lines = {"<p>2件</p>", kMarker, Entry("o1", "s1")};
+    lines.insert(lines.end(), 3000, "<td>" + std::string(100, 'x') + "</td>");
+    lines.push_back(Entry("o2", "s2"));
+    ASSERT_GT(Page(lines).size(), kPageCopyLimit);
+    Scan(lines);
+    EXPECT_EQ(Details(),
+              (std::vector<std::string>{DetailTarget("o1", "s1"), DetailTarget("o2", "s2")}));
+    EXPECT_EQ(run_->outcome.failed_pages, 0);
 }
 
 TEST_F(ResultListTest, OnlyAnnouncedNumberOfEntries) {

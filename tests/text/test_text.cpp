@@ -237,6 +237,9 @@ TEST(SplitLines, HandlesEveryBreakKind) {
         EXPECT_EQ(SplitLines(c.content), c.lines) << c.content;
         SplitLineViews(c.content, views);
         EXPECT_EQ(Lines(views.begin(), views.end()), c.lines) << c.content;
+        Lines given;
+        ForEachLineOf(c.content, [&given](std::string_view line) { given.emplace_back(line); });
+        EXPECT_EQ(given, c.lines) << c.content;
     }
 }
 
