@@ -17,11 +17,16 @@ RunFixture::RunFixture() : site_(std::make_unique<standin::StandinSite>()) {
         qWarning("the stand-in site did not start");
     }
     qputenv("PALVENOR_SITE_BASE", QByteArray::fromStdString(site_->BaseUrl()));
+    // No politeness pause, and a held page given up on within seconds.
+    qputenv("PALVENOR_DELAY_MS", "0");
+    qputenv("PALVENOR_STALL_TIMEOUT", "2");
 }
 
 RunFixture::~RunFixture() {
     site_->Stop();  // releases a held request, so the worker can end
     qunsetenv("PALVENOR_SITE_BASE");
+    qunsetenv("PALVENOR_DELAY_MS");
+    qunsetenv("PALVENOR_STALL_TIMEOUT");
 }
 
 void RunFixture::HoldFirstDetailPage() {

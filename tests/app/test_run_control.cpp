@@ -52,8 +52,6 @@ private:
 };
 
 void RunControlTest::init() {
-    qputenv("PALVENOR_DELAY_MS", "0");
-    qputenv("PALVENOR_STALL_TIMEOUT", "2");
     fx_ = std::make_unique<RunFixture>();
 }
 

@@ -46,8 +46,6 @@ private:
 };
 
 void RunStartTest::init() {
-    qputenv("PALVENOR_DELAY_MS", "0");
-    qputenv("PALVENOR_STALL_TIMEOUT", "2");
     fx_ = std::make_unique<RunFixture>();
 }
 
