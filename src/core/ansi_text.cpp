@@ -352,17 +352,6 @@ bool LoadText(const std::string& path, std::string& content) {
     return true;
 }
 
-bool LoadLines(const std::string& path, std::vector<std::string>& lines) {
-    thread_local std::string content;
-    content.clear();
-    if (!ReadFile(path, content)) {
-        lines.clear();
-        return false;
-    }
-    SplitInto(content, lines);
-    return true;
-}
-
 bool ForEachLine(const std::string& path, const std::function<void(std::string_view)>& on_line,
                  size_t chunk_size) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

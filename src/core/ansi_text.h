@@ -50,10 +50,6 @@ void ForEachLineOf(std::string_view content, const std::function<void(std::strin
 // errno tells why (ENOENT: there is no such file).
 bool LoadText(const std::string& path, std::string& content);
 
-// Loads a file as lines (SplitLines). False when the file cannot be read; lines
-// is then left empty and errno tells why (ENOENT: there is no such file).
-bool LoadLines(const std::string& path, std::vector<std::string>& lines);
-
 // Reads a file line by line, by the same rules as SplitLines, without holding
 // it whole; each line is a view valid during its call only. False when the
 // file cannot be read (lines read before a failure have been given), with

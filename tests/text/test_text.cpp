@@ -262,6 +262,13 @@ protected:
         written_.push_back(path);
         return path;
     }
+    // A file as lines, the way a run loads a page too large to keep a copy of.
+    static bool LoadLines(const std::string& path, Lines& lines) {
+        std::string content;
+        const bool loaded = LoadText(path, content);
+        SplitLines(content, lines);
+        return loaded;
+    }
     std::string dir_;
     std::vector<std::string> written_;
 };
