@@ -2,11 +2,17 @@
 // window and worker against the stand-in site, with a scripted user.
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
+#include <csignal>
+#include <numeric>
+
+#include <sys/resource.h>
 
 #include "app/qt_text.h"
 #include "core/areas.h"
@@ -24,6 +30,28 @@ QString Tx(const char* utf8) {
     return Text(utf8);
 }
 
+// Files of this process may not grow past a limit while it lives; a write
+// beyond fails (EFBIG) instead of killing the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : old_handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    void (*old_handler_)(int);
+    rlimit saved_{};
+};
+
 }  // namespace
 
 class RunControlTest : public QObject {
@@ -38,6 +66,7 @@ private slots:
     void openAnsweredYesButFileGone();
     void runWithoutRecords();
     void runWithPagesNotFetched();
+    void runWithFailedWrites();
     void cancelAnsweredYes();
     void cancelAnsweredNo();
     void secondCancelWhileStopping();
@@ -204,6 +233,35 @@ void RunControlTest::runWithPagesNotFetched() {
                             "ページを取得できませんでした。\n保存したファイルを開きますか？")
                  .arg(entries));
     QCOMPARE(shown[0].default_button, MsgAnswer::No);
+}
+
+// A file that could not be written whole is reported as incomplete, never as
+// a completed run. The writes fail for real: the process may not grow a file
+// past a few kilobytes, more than any page of the run and less than its CSV.
+void RunControlTest::runWithFailedWrites() {
+    constexpr rlim_t kFileLimit = 16 * 1024;
+    {
+        const FileSizeLimit limit(kFileLimit);
+        std::vector<int> all(kAreaCount);
+        std::iota(all.begin(), all.end(), 0);
+        fx_->StartRun(all);
+        QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    }
+    QVERIFY(QFileInfo(fx_->FilePath("out.csv")).size() <= qint64(kFileLimit));
+    const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
+    QCOMPARE(shown.size(), size_t(1));
+    // How many writes failed depends on the file's buffering; at least one did.
+    const QStringList around = Tx(msg::kFailedWritesFormat).split(QStringLiteral("%d"));
+    QCOMPARE(around.size(), 2);
+    // Every page fitted under the limit: no line about pages not fetched.
+    const QRegularExpression failed_writes(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(around[0]) + QStringLiteral("[1-9][0-9]*") +
+        QRegularExpression::escape(around[1])));
+    QVERIFY2(failed_writes.match(shown[0].text).hasMatch(), qPrintable(shown[0].text));
+    QCOMPARE(shown[0].caption, Tx(msg::kErrorCaption));
+    QCOMPARE(shown[0].buttons, MsgButtons::Ok);
+    QCOMPARE(fx_->Desktop().Count(Kind::Beep), 0);
+    fx_->VerifyIdle();
 }
 
 void RunControlTest::cancelAnsweredYes() {
