@@ -22,19 +22,19 @@
 #include <vector>
 
 #include "app/app_main.h"
-#include "app/desktop.h"
 #include "app/frm_main.h"
 #include "standin/standin_site.h"
 
 namespace {
 
-using palvenor::app::Desktop;
-using palvenor::app::MessageRequest;
-using palvenor::app::MsgAnswer;
-using palvenor::app::MsgButtons;
-using palvenor::app::SaveRequest;
-using palvenor::app::TaskbarState;
 using palvenor::app::TFrmMain;
+using palvenor::ui::Desktop;
+using palvenor::ui::MessageRequest;
+using palvenor::ui::MsgAnswer;
+using palvenor::ui::MsgButtons;
+using palvenor::ui::SaveRequest;
+using palvenor::ui::TaskbarState;
+using palvenor::ui::WindowHandle;
 
 constexpr qint64 kNsPerMs = 1000000;
 constexpr int kTickMs = 1;
@@ -46,27 +46,29 @@ constexpr int kRunBoundMs = 120000;
 // that no run ends in a box waiting for an answer.
 class BenchDesktop : public Desktop {
 public:
-    explicit BenchDesktop(QString save_path) : save_path_(std::move(save_path)) {}
+    explicit BenchDesktop(const QString& save_path) : save_path_(save_path.toStdString()) {}
 
     int messages = 0;
 
-    MsgAnswer ShowMessage(QWidget*, const MessageRequest& request) override {
+    MsgAnswer ShowMessage(WindowHandle, const MessageRequest& request) override {
         ++messages;
         return request.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
     }
-    std::optional<QString> AskSavePath(QWidget*, const SaveRequest&) override { return save_path_; }
+    std::optional<std::string> AskSavePath(WindowHandle, const SaveRequest&) override {
+        return save_path_;
+    }
     void Beep() override {}
-    void Alert(QWidget*) override {}
-    void OpenFile(const QString&) override {}
+    void Alert(WindowHandle) override {}
+    void OpenFile(const std::string&) override {}
     void SetBusyCursor() override {}
     void RestoreCursor() override {}
     // Ready, so the per-area launcher progress runs as on a desktop that has it.
     bool TaskbarReady() override { return true; }
     void SetTaskbarProgressState(TaskbarState) override {}
-    void SetTaskbarProgressValue(qint64, qint64) override {}
+    void SetTaskbarProgressValue(std::int64_t, std::int64_t) override {}
 
 private:
-    QString save_path_;
+    std::string save_path_;
 };
 
 // While a window is watched: times every event the main thread dispatches
@@ -202,7 +204,7 @@ RunResult RunWithProbes(TFrmMain& window, LoopProbes& probes, TimedApplication& 
     RunResult result;
     QElapsedTimer clock;
     clock.start();
-    window.btnActionClick();
+    window.btnAction->click();
     result.started = !window.btnAction->isEnabled();
     if (!result.started) {
         return result;

@@ -33,12 +33,12 @@ void PalvenorApplication::Fail(const QString& message) {
     QCoreApplication::exit(0);
 }
 
-void ShowFailure(Desktop& desktop, const QString& message) {
-    desktop.ShowMessage(
-        nullptr, {message, Text(msg::kAppTitle), MsgButtons::Ok, MsgIcon::Critical, MsgAnswer::Ok});
+void ShowFailure(ui::Desktop& desktop, const QString& message) {
+    desktop.ShowMessage(nullptr, {message.toStdString(), msg::kAppTitle, ui::MsgButtons::Ok,
+                                  ui::MsgIcon::Critical, ui::MsgAnswer::Ok});
 }
 
-int RunMainWindow(PalvenorApplication& app, Desktop& desktop) {
+int RunMainWindow(PalvenorApplication& app, ui::Desktop& desktop) {
     TFrmMain window(desktop);
     QObject::connect(&window, &TFrmMain::EndProgram, &app, [] { QCoreApplication::exit(0); });
     window.show();

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/desktop.h"
+#include "ui/desktop.h"
 
 namespace palvenor::app {
 
@@ -30,9 +30,9 @@ private:
 // Shows the window and runs the event loop until the program ends; then lets
 // a worker still on its way out finish and shows an exception that ended the
 // loop. Returns the exit code: 0.
-int RunMainWindow(PalvenorApplication& app, Desktop& desktop);
+int RunMainWindow(PalvenorApplication& app, ui::Desktop& desktop);
 
 // The message box for an exception that ended the program.
-void ShowFailure(Desktop& desktop, const QString& message);
+void ShowFailure(ui::Desktop& desktop, const QString& message);
 
 }  // namespace palvenor::app

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
@@ -10,6 +11,18 @@
 
 namespace palvenor::app {
 namespace {
+
+using ui::MsgAnswer;
+using ui::MsgButtons;
+using ui::MsgIcon;
+
+QWidget* Widget(ui::WindowHandle handle) {
+    return static_cast<QWidget*>(handle);
+}
+
+QString Utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 QMessageBox::Icon ToQt(MsgIcon icon) {
     switch (icon) {
@@ -37,10 +50,11 @@ QMessageBox::StandardButton ToQt(MsgAnswer answer) {
 
 }  // namespace
 
-MsgAnswer QtDesktop::ShowMessage(QWidget* parent, const MessageRequest& request) {
+MsgAnswer QtDesktop::ShowMessage(ui::WindowHandle parent, const ui::MessageRequest& request) {
     const QMessageBox::StandardButtons buttons =
         request.buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
-    QMessageBox box(ToQt(request.icon), request.caption, request.text, buttons, parent);
+    QMessageBox box(ToQt(request.icon), Utf8(request.caption), Utf8(request.text), buttons,
+                    Widget(parent));
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setDefaultButton(ToQt(request.default_button));
     switch (box.exec()) {
@@ -55,16 +69,17 @@ MsgAnswer QtDesktop::ShowMessage(QWidget* parent, const MessageRequest& request)
     return request.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
 }
 
-std::optional<QString> QtDesktop::AskSavePath(QWidget* parent, const SaveRequest& request) {
-    QFileDialog dialog(parent, request.title, QString(), request.filter);
+std::optional<std::string> QtDesktop::AskSavePath(ui::WindowHandle parent,
+                                                  const ui::SaveRequest& request) {
+    QFileDialog dialog(Widget(parent), Utf8(request.title), QString(), Utf8(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.selectFile(request.file_name);
+    dialog.selectFile(Utf8(request.file_name));
     dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().constFirst();
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }
 
 void QtDesktop::Beep() {
@@ -72,12 +87,13 @@ void QtDesktop::Beep() {
 }
 
 // 0: until the window is activated.
-void QtDesktop::Alert(QWidget* window) {
-    QApplication::alert(window, 0);
+void QtDesktop::Alert(ui::WindowHandle window) {
+    QApplication::alert(Widget(window), 0);
 }
 
-void QtDesktop::OpenFile(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+void QtDesktop::OpenFile(const std::string& path) {
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
 }
 
 void QtDesktop::SetBusyCursor() {
@@ -92,12 +108,12 @@ bool QtDesktop::TaskbarReady() {
     return LauncherBusReachable();
 }
 
-void QtDesktop::SetTaskbarProgressState(TaskbarState state) {
-    SendLauncherUpdate(state == TaskbarState::None ? LauncherProgressHidden()
-                                                   : LauncherProgress(0, 1));
+void QtDesktop::SetTaskbarProgressState(ui::TaskbarState state) {
+    SendLauncherUpdate(state == ui::TaskbarState::None ? LauncherProgressHidden()
+                                                       : LauncherProgress(0, 1));
 }
 
-void QtDesktop::SetTaskbarProgressValue(qint64 done, qint64 total) {
+void QtDesktop::SetTaskbarProgressValue(std::int64_t done, std::int64_t total) {
     SendLauncherUpdate(LauncherProgress(done, total));
 }
 

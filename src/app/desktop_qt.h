@@ -1,22 +1,23 @@
 // The desktop as Qt and the session bus provide it.
 #pragma once
 
-#include "app/desktop.h"
+#include "ui/desktop.h"
 
 namespace palvenor::app {
 
-class QtDesktop : public Desktop {
+class QtDesktop : public ui::Desktop {
 public:
-    MsgAnswer ShowMessage(QWidget* parent, const MessageRequest& request) override;
-    std::optional<QString> AskSavePath(QWidget* parent, const SaveRequest& request) override;
+    ui::MsgAnswer ShowMessage(ui::WindowHandle parent, const ui::MessageRequest& request) override;
+    std::optional<std::string> AskSavePath(ui::WindowHandle parent,
+                                           const ui::SaveRequest& request) override;
     void Beep() override;
-    void Alert(QWidget* window) override;
-    void OpenFile(const QString& path) override;
+    void Alert(ui::WindowHandle window) override;
+    void OpenFile(const std::string& path) override;
     void SetBusyCursor() override;
     void RestoreCursor() override;
     bool TaskbarReady() override;
-    void SetTaskbarProgressState(TaskbarState state) override;
-    void SetTaskbarProgressValue(qint64 done, qint64 total) override;
+    void SetTaskbarProgressState(ui::TaskbarState state) override;
+    void SetTaskbarProgressValue(std::int64_t done, std::int64_t total) override;
 };
 
 }  // namespace palvenor::app

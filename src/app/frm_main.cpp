@@ -37,14 +37,13 @@ QString TwoIdeographicSpaces() {
 
 }  // namespace
 
-TFrmMain::TFrmMain(Desktop& desktop, QWidget* parent)
+TFrmMain::TFrmMain(ui::Desktop& desktop, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      FDesktop(desktop) {
+      FModel(*this, desktop, *this) {
     BuildControls();
     BindHandlers();
-    FormCreate();
 }
 
 TFrmMain::~TFrmMain() {
@@ -93,7 +92,7 @@ void TFrmMain::BuildControls() {
     lblStatus->move(303, 199);
     for (QLabel* label : {lblStatus2, lblStatus}) {
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        SetStatus(label, TwoIdeographicSpaces());
+        SetLabel(label, TwoIdeographicSpaces());
     }
 
     prgBar = new QProgressBar(this);
@@ -117,16 +116,12 @@ void TFrmMain::BindHandlers() {
     // Tick marks set from code are made with the list's signals blocked, so
     // this runs for the user's own ticks only.
     connect(lstArea, &QListWidget::itemChanged, this, &TFrmMain::lstAreaClickCheck);
-    connect(btnAction, &QPushButton::clicked, this, &TFrmMain::btnActionClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TFrmMain::btnCancelClick);
-}
-
-void TFrmMain::FormCreate() {
-    FTaskbarReady = FDesktop.TaskbarReady();
+    connect(btnAction, &QPushButton::clicked, this, [this] { FModel.btnActionClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { FModel.btnCancelClick(); });
 }
 
 // The label grows to the left: its right edge stays where the layout put it.
-void TFrmMain::SetStatus(QLabel* label, const QString& text) {
+void TFrmMain::SetLabel(QLabel* label, const QString& text) {
     label->setText(text);
     const int width = label->fontMetrics().horizontalAdvance(text);
     label->setGeometry(kLabelRightEdge - width, label->y(), width, kLabelHeight);
@@ -148,7 +143,7 @@ void TFrmMain::WMLoadSettings() {
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
     bool can_close = true;
-    FormCloseQuery(can_close);
+    FModel.FormCloseQuery(can_close);
     if (can_close) {
         event->accept();
     } else {

@@ -26,7 +26,7 @@ bool AllTicked(const QListWidget* list) {
 
 }  // namespace
 
-std::vector<int> TFrmMain::TickedAreas() const {
+std::vector<int> TFrmMain::TickedAreas() {
     std::vector<int> ticked;
     for (int i = 0; i < lstArea->count(); ++i) {
         if (lstArea->item(i)->checkState() == Qt::Checked) {

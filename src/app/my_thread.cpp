@@ -6,11 +6,6 @@ namespace palvenor::app {
 
 TMyThread::TMyThread(TFrmMain* window, RunConfig config)
     : FWindow(window), FConfig(std::move(config)) {
-    FWindow->FRunning = true;
-    FWindow->FFoundAny = 0;
-    FWindow->FOutputOpened = true;
-    FWindow->FFailedPages = 0;
-    FWindow->FFailedWrites = 0;
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
@@ -47,15 +42,10 @@ void TMyThread::SyncShowCount(const RunCounters& counters) {
     OnWindow([=](TFrmMain& w) { w.SyncShowCount(area, done, total); });
 }
 
-// The window tells a finished run from one in progress by FRunning, so it
-// falls before the hand-over; from here on the window may drop FWorker.
+// The outcome travels as a copy: the window learns that the run has ended
+// from this call alone.
 void TMyThread::SyncFinish(const RunOutcome& outcome) {
-    FWindow->FFoundAny = outcome.found_any ? 1 : 0;
-    FWindow->FOutputOpened = outcome.output_opened;
-    FWindow->FFailedPages = outcome.failed_pages;
-    FWindow->FFailedWrites = outcome.failed_writes;
-    FWindow->FRunning = false;
-    OnWindow([](TFrmMain& w) { w.SyncFinish(); });
+    OnWindow([outcome](TFrmMain& w) { w.SyncFinish(outcome); });
 }
 
 }  // namespace palvenor::app

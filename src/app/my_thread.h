@@ -1,6 +1,6 @@
 // The worker thread of one run. It drives the engine and reaches the window
-// only through the four callbacks, each run on the window's thread while the
-// worker waits, and through the window's FRunning, FFoundAny and FOutputOpened.
+// only through its calls, each run on the window's thread while the worker
+// waits: the progress callbacks and, last, the hand-over of the run's outcome.
 #pragma once
 
 #include <QThread>
@@ -16,10 +16,8 @@ class TMyThread : public QThread, private RunHost {
     Q_OBJECT
 
 public:
-    // Raises the window's FRunning at once, so that a Cancel pressed before
-    // the thread is scheduled is not taken for the hand-over. The object
-    // deletes itself once its thread has finished. The window must outlive
-    // the thread (TFrmMain::JoinWorker).
+    // The object deletes itself once its thread has finished. The window must
+    // outlive the thread (TFrmMain::JoinWorker).
     TMyThread(TFrmMain* window, RunConfig config);
 
 protected:

@@ -41,6 +41,8 @@ inline constexpr char kSiteBaseInvalid[] =
 // The output file could not be created at the start of a run.
 inline constexpr char kOutputNotOpened[] =
     "保存先のファイルを作成できませんでした。\n情報は保存されていません。";
+// An unexpected failure ended the run early; the reason follows on a new line.
+inline constexpr char kRunFailed[] = "取得中にエラーが発生しました。";
 
 // Added to the end-of-run message when something was lost; %d is a count.
 inline constexpr char kFailedPagesFormat[] = "%d ページを取得できませんでした。";

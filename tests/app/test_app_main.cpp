@@ -15,6 +15,8 @@
 using namespace palvenor;
 using namespace palvenor::app;
 using namespace palvenor::app::test;
+using namespace palvenor::ui;
+using namespace palvenor::ui::test;
 
 namespace {
 
@@ -54,7 +56,7 @@ void StartOnceShown(QObject* owner, RunFixture& fx) {
             return false;
         }
         window->lstArea->item(0)->setCheckState(Qt::Checked);
-        fx.Desktop().save_paths.push_back(fx.FilePath(QStringLiteral("out.csv")));
+        fx.Desktop().save_paths.push_back(fx.FilePath(QStringLiteral("out.csv")).toStdString());
         window->btnAction->click();
         return true;
     });
@@ -99,7 +101,7 @@ void AppMainTest::closeDuringRunEndsOnceTheWorkerHandsOver() {
     QCOMPARE(RunMainWindow(app, fx.Desktop()), 0);
     QVERIFY(TheWindow() == nullptr);
     QCOMPARE(fx.Desktop().Messages().size(), size_t(1));
-    QCOMPARE(fx.Desktop().Messages()[0].text, Text(msg::kCloseQuestion));
+    QCOMPARE(fx.Desktop().Messages()[0].text, std::string(msg::kCloseQuestion));
     QVERIFY(RunFixture::ReadFile(fx.SettingsPath()).contains("Area=10000"));
     QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
 }
@@ -123,7 +125,7 @@ void AppMainTest::exceptionDuringRunStillJoinsTheWorker() {
     QCOMPARE(RunMainWindow(app, fx.Desktop()), 0);
     const std::vector<MessageRequest> shown = fx.Desktop().Messages();
     QCOMPARE(shown.size(), size_t(1));
-    QCOMPARE(shown[0].text, QStringLiteral("during the run"));
+    QCOMPARE(shown[0].text, std::string("during the run"));
     QVERIFY(RunFixture::ReadFile(fx.FilePath(QStringLiteral("out.csv"))).startsWith('"'));
     QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
 }
@@ -135,8 +137,8 @@ void AppMainTest::exceptionFromAHandlerIsShown() {
     QCOMPARE(RunMainWindow(app, fx.Desktop()), 0);
     const std::vector<MessageRequest> shown = fx.Desktop().Messages();
     QCOMPARE(shown.size(), size_t(1));
-    QCOMPARE(shown[0].text, QStringLiteral("kaputt"));
-    QCOMPARE(shown[0].caption, QStringLiteral("Palvenor"));
+    QCOMPARE(shown[0].text, std::string("kaputt"));
+    QCOMPARE(shown[0].caption, std::string("Palvenor"));
     QCOMPARE(shown[0].buttons, MsgButtons::Ok);
 }
 

@@ -19,6 +19,8 @@
 using namespace palvenor;
 using namespace palvenor::app;
 using namespace palvenor::app::test;
+using namespace palvenor::ui;
+using namespace palvenor::ui::test;
 
 namespace {
 
@@ -181,7 +183,7 @@ void AreaSelectionTest::acceleratorsPressTheButtons() {
     QTRY_COMPARE_WITH_TIMEOUT(start.count(), 1, 2000);
     // Nothing ticked: the press got as far as Start's first check.
     QVERIFY(fx.Desktop().Showed(msg::kNoAreaSelected));
-    QCOMPARE(fx.Desktop().Messages().back().caption, QStringLiteral("Error"));
+    QCOMPARE(fx.Desktop().Messages().back().caption, std::string("Error"));
     QSignalSpy cancel(w.btnCancel, &QPushButton::clicked);
     w.btnCancel->setEnabled(true);
     QTest::keyClick(w.windowHandle(), Qt::Key_C, Qt::AltModifier);

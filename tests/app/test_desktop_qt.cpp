@@ -16,8 +16,7 @@
 #include "app/run_config.h"
 
 using namespace palvenor::app;
-
-Q_DECLARE_METATYPE(palvenor::app::MessageRequest)
+using namespace palvenor::ui;
 
 namespace {
 
@@ -87,8 +86,8 @@ void DesktopQtTest::messageBox() {
     QFETCH(int, defaultButton);
     QFETCH(int, press);
     QFETCH(int, answer);
-    const MessageRequest request{QString::fromUtf8("一行目\n二行目"), QStringLiteral("Caption"),
-                                 MsgButtons(buttons), MsgIcon(icon), MsgAnswer(defaultButton)};
+    const MessageRequest request{"一行目\n二行目", "Caption", MsgButtons(buttons), MsgIcon(icon),
+                                 MsgAnswer(defaultButton)};
     QMessageBox::StandardButtons shown_buttons;
     QMessageBox::StandardButton shown_default = QMessageBox::NoButton;
     QMessageBox::Icon shown_icon = QMessageBox::NoIcon;
@@ -109,8 +108,8 @@ void DesktopQtTest::messageBox() {
     });
     QtDesktop desktop;
     QCOMPARE(int(desktop.ShowMessage(nullptr, request)), answer);
-    QCOMPARE(shown_text, request.text);
-    QCOMPARE(shown_caption, request.caption);
+    QCOMPARE(shown_text.toStdString(), request.text);
+    QCOMPARE(shown_caption.toStdString(), request.caption);
     QVERIFY(on_top);
     QCOMPARE(shown_buttons, request.buttons == MsgButtons::Ok
                                 ? QMessageBox::StandardButtons(QMessageBox::Ok)
@@ -124,9 +123,8 @@ void DesktopQtTest::messageBox() {
 
 void DesktopQtTest::saveDialog() {
     QTemporaryDir dir;
-    const SaveRequest request{QString::fromUtf8("取得情報の保存先を指定してください"),
-                              QString::fromUtf8("CSVファイル (*.csv)"),
-                              QString::fromUtf8("弁理士一覧.csv")};
+    const SaveRequest request{"取得情報の保存先を指定してください", "CSVファイル (*.csv)",
+                              "弁理士一覧.csv"};
     const struct {
         bool accept;
         QString expected;
@@ -152,16 +150,16 @@ void DesktopQtTest::saveDialog() {
             }
         });
         QtDesktop desktop;
-        const std::optional<QString> chosen = desktop.AskSavePath(nullptr, request);
-        QCOMPARE(title, request.title);
-        QCOMPARE(filters, QStringList{request.filter});
+        const std::optional<std::string> chosen = desktop.AskSavePath(nullptr, request);
+        QCOMPARE(title.toStdString(), request.title);
+        QCOMPARE(filters, QStringList{QString::fromStdString(request.filter)});
         QCOMPARE(selected.size(), 1);
-        QVERIFY2(selected[0].endsWith(QLatin1Char('/') + request.file_name),
+        QVERIFY2(selected[0].endsWith(QLatin1Char('/') + QString::fromStdString(request.file_name)),
                  qPrintable(selected[0]));
         QVERIFY(asks_overwrite);
         QCOMPARE(chosen.has_value(), c.accept);
         if (c.accept) {
-            QCOMPARE(*chosen, c.expected);
+            QCOMPARE(QString::fromStdString(*chosen), c.expected);
         }
     }
 }

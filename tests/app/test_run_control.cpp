@@ -22,6 +22,8 @@
 using namespace palvenor;
 using namespace palvenor::app;
 using namespace palvenor::app::test;
+using namespace palvenor::ui;
+using namespace palvenor::ui::test;
 using Kind = DesktopCall::Kind;
 
 namespace {
@@ -73,7 +75,6 @@ private slots:
     void stopConfirmedAfterHandOver();
     void closeDuringRun_data();
     void closeDuringRun();
-    void closeAfterWorkerEndedBeforeHandOver();
     void twoRunsInARow();
 
 private:
@@ -121,47 +122,38 @@ void RunControlTest::runWithRecords() {
 
     const QString csv = fx_->FilePath("out.csv");
     QCOMPARE(w.OutputPath(), csv);
-    QCOMPARE(w.GetRunStatus(), kRunNormal);
+    QCOMPARE(w.Model().Status(), RunStatus::Normal);
     QCOMPARE(RunFixture::CsvLines(csv), 1 + RunFixture::Entries(areas));
 
-    const SaveRequest& dialog = desktop.calls.front().save;
     QCOMPARE(desktop.calls.front().kind, Kind::SaveDialog);
-    QCOMPARE(dialog.title, Tx(msg::kSaveDialogTitle));
-    QCOMPARE(dialog.filter, QStringLiteral("CSVファイル (*.csv)"));
-    QCOMPARE(dialog.file_name, QStringLiteral("弁理士一覧.csv"));
+    QCOMPARE(desktop.calls.front().save,
+             (SaveRequest{msg::kSaveDialogTitle, "CSVファイル (*.csv)", "弁理士一覧.csv"}));
 
     // Beep and flashing come before the question, No is its default.
-    std::vector<Kind> kinds;
-    for (const DesktopCall& call : desktop.calls) {
-        kinds.push_back(call.kind);
-    }
+    const std::vector<Kind> kinds = desktop.Kinds();
     const std::vector<Kind> expected_end = {Kind::RestoreCursor, Kind::Beep, Kind::Alert,
                                             Kind::Message};
     QVERIFY(std::search(kinds.begin(), kinds.end(), expected_end.begin(), expected_end.end()) !=
             kinds.end());
-    const std::vector<MessageRequest> shown = desktop.Messages();
-    QCOMPARE(shown.size(), size_t(1));
-    QCOMPARE(shown[0].text, Tx(msg::kDoneQuestion));
-    QCOMPARE(shown[0].caption, Tx(msg::kDoneCaption));
-    QCOMPARE(shown[0].buttons, MsgButtons::YesNo);
-    QCOMPARE(shown[0].icon, MsgIcon::Question);
-    QCOMPARE(shown[0].default_button, MsgAnswer::No);
+    QCOMPARE(desktop.Messages(),
+             (std::vector<MessageRequest>{{msg::kDoneQuestion, msg::kDoneCaption, MsgButtons::YesNo,
+                                           MsgIcon::Question, MsgAnswer::No}}));
 
     QCOMPARE(desktop.Count(Kind::OpenFile), openIt ? 1 : 0);
     if (openIt) {
         auto open = std::find_if(desktop.calls.begin(), desktop.calls.end(),
                                  [](const DesktopCall& c) { return c.kind == Kind::OpenFile; });
-        QCOMPARE(open->path, csv);
+        QCOMPARE(open->path, QFile::encodeName(csv).toStdString());
     }
 
     // The launcher button: one step per area, then no progress.
-    std::vector<std::pair<qint64, qint64>> steps;
+    std::vector<std::pair<std::int64_t, std::int64_t>> steps;
     for (const DesktopCall& call : desktop.calls) {
         if (call.kind == Kind::TaskbarValue) {
             steps.emplace_back(call.done, call.total);
         }
     }
-    QCOMPARE(steps, (std::vector<std::pair<qint64, qint64>>{{1, 2}, {2, 2}}));
+    QCOMPARE(steps, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 2}, {2, 2}}));
     QCOMPARE(desktop.calls.back().kind, Kind::TaskbarState);
     QCOMPARE(desktop.calls.back().state, TaskbarState::None);
 
@@ -184,9 +176,8 @@ void RunControlTest::openAnsweredYesButFileGone() {
     QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
     const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
     QCOMPARE(shown.size(), size_t(2));
-    QCOMPARE(shown[1].text, Tx(msg::kFileNotFound));
-    QCOMPARE(shown[1].caption, QStringLiteral("Error"));
-    QCOMPARE(shown[1].icon, MsgIcon::Information);
+    QCOMPARE(shown[1], (MessageRequest{msg::kFileNotFound, "Error", MsgButtons::Ok,
+                                       MsgIcon::Information, MsgAnswer::Ok}));
     QCOMPARE(fx_->Desktop().Count(Kind::OpenFile), 0);
 }
 
@@ -206,13 +197,11 @@ void RunControlTest::runWithoutRecords() {
     TFrmMain& w = fx_->StartRun({empty[0], empty[1]});
     QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
     QCOMPARE(checks, 1);
-    QCOMPARE(w.GetRunStatus(), kRunNothingFound);
+    QCOMPARE(w.Model().Status(), RunStatus::NothingFound);
     const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
     QCOMPARE(shown.size(), size_t(1));
-    QCOMPARE(shown[0].text, Tx(msg::kNothingFound));
-    QCOMPARE(shown[0].caption, QStringLiteral("検索終了"));
-    QCOMPARE(shown[0].buttons, MsgButtons::Ok);
-    QCOMPARE(shown[0].icon, MsgIcon::Information);
+    QCOMPARE(shown[0], (MessageRequest{msg::kNothingFound, "検索終了", MsgButtons::Ok,
+                                       MsgIcon::Information, MsgAnswer::Ok}));
     QCOMPARE(fx_->Desktop().Count(Kind::Beep), 0);
     QCOMPARE(RunFixture::CsvLines(w.OutputPath()), 1);
     fx_->VerifyIdle();
@@ -228,7 +217,7 @@ void RunControlTest::runWithPagesNotFetched() {
     const int entries = RunFixture::Entries({0});
     const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
     QCOMPARE(shown.size(), size_t(1));
-    QCOMPARE(shown[0].text,
+    QCOMPARE(QString::fromStdString(shown[0].text),
              QStringLiteral("情報の取得が完了しました。\n%1 "
                             "ページを取得できませんでした。\n保存したファイルを開きますか？")
                  .arg(entries));
@@ -257,8 +246,9 @@ void RunControlTest::runWithFailedWrites() {
     const QRegularExpression failed_writes(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(around[0]) + QStringLiteral("[1-9][0-9]*") +
         QRegularExpression::escape(around[1])));
-    QVERIFY2(failed_writes.match(shown[0].text).hasMatch(), qPrintable(shown[0].text));
-    QCOMPARE(shown[0].caption, Tx(msg::kErrorCaption));
+    const QString text = QString::fromStdString(shown[0].text);
+    QVERIFY2(failed_writes.match(text).hasMatch(), qPrintable(text));
+    QCOMPARE(shown[0].caption, std::string(msg::kErrorCaption));
     QCOMPARE(shown[0].buttons, MsgButtons::Ok);
     QCOMPARE(fx_->Desktop().Count(Kind::Beep), 0);
     fx_->VerifyIdle();
@@ -268,18 +258,16 @@ void RunControlTest::cancelAnsweredYes() {
     TFrmMain& w = fx_->StartHeldRun({0, 1, 3, 5, 6});
     fx_->Desktop().answers.push_back({MsgAnswer::Yes, {}});
     w.btnCancel->click();
-    QCOMPARE(w.GetRunStatus(), kRunStopped);
+    QCOMPARE(w.Model().Status(), RunStatus::Stopped);
     fx_->VerifyRunningState();  // until the worker hands over
     QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
     fx_->VerifyIdle();
-    QCOMPARE(w.GetRunStatus(), kRunStopped);
+    QCOMPARE(w.Model().Status(), RunStatus::Stopped);
 
     const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
     QCOMPARE(shown.size(), size_t(1));  // the question, and nothing at the end
-    QCOMPARE(shown[0].text, Tx(msg::kCancelQuestion));
-    QCOMPARE(shown[0].caption, Tx(msg::kCancelCaption));
-    QCOMPARE(shown[0].buttons, MsgButtons::YesNo);
-    QCOMPARE(shown[0].icon, MsgIcon::Question);
+    QCOMPARE(shown[0], (MessageRequest{msg::kCancelQuestion, msg::kCancelCaption, MsgButtons::YesNo,
+                                       MsgIcon::Question, MsgAnswer::Yes}));
     // Stopped in the first area: no later area was begun; the file is closed
     // with what was written.
     QCOMPARE(fx_->ListRequests(), 1);
@@ -292,13 +280,13 @@ void RunControlTest::cancelAnsweredNo() {
     TFrmMain& w = fx_->StartHeldRun(areas);
     fx_->Desktop().answers.push_back({MsgAnswer::No, {}});
     w.btnCancel->click();
-    QCOMPARE(w.GetRunStatus(), kRunNormal);
-    QVERIFY(w.IsRunning());
+    QCOMPARE(w.Model().Status(), RunStatus::Normal);
+    QVERIFY(w.Model().Running());
     fx_->VerifyRunningState();
     // The run goes on to its normal end.
     fx_->Desktop().answers.push_back({MsgAnswer::No, {}});
     QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
-    QCOMPARE(fx_->Desktop().Messages().back().text, Tx(msg::kDoneQuestion));
+    QCOMPARE(fx_->Desktop().Messages().back().text, std::string(msg::kDoneQuestion));
     QCOMPARE(RunFixture::CsvLines(w.OutputPath()), 1 + RunFixture::Entries(areas));
 }
 
@@ -306,10 +294,10 @@ void RunControlTest::secondCancelWhileStopping() {
     TFrmMain& w = fx_->StartHeldRun({0, 1});
     fx_->Desktop().answers.push_back({MsgAnswer::Yes, {}});
     w.btnCancel->click();
-    QVERIFY(w.IsRunning());  // still inside the held download
+    QVERIFY(w.Model().Running());  // still inside the held download
     w.btnCancel->click();
     QCOMPARE(fx_->Desktop().Messages().size(), size_t(1));
-    QCOMPARE(w.GetRunStatus(), kRunStopped);
+    QCOMPARE(w.Model().Status(), RunStatus::Stopped);
     fx_->VerifyRunningState();
     QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
     QCOMPARE(fx_->Desktop().Messages().size(), size_t(1));
@@ -327,13 +315,13 @@ void RunControlTest::stopConfirmedAfterHandOver() {
     desktop.answers.push_back({MsgAnswer::No, {}});  // the completion question, nested
     TFrmMain& w = fx_->StartRun({0});
     w.btnCancel->click();  // at once: the run has not got far without this thread
-    QCOMPARE(w.GetRunStatus(), kRunStopped);
-    QVERIFY(w.Worker() == nullptr);
+    QCOMPARE(w.Model().Status(), RunStatus::Stopped);
+    QVERIFY(!w.Model().Running());
     fx_->VerifyIdle();
     const std::vector<MessageRequest> shown = desktop.Messages();
     QCOMPARE(shown.size(), size_t(2));
-    QCOMPARE(shown[0].text, Tx(msg::kCancelQuestion));
-    QCOMPARE(shown[1].text, Tx(msg::kDoneQuestion));
+    QCOMPARE(shown[0].text, std::string(msg::kCancelQuestion));
+    QCOMPARE(shown[1].text, std::string(msg::kDoneQuestion));
 }
 
 void RunControlTest::closeDuringRun_data() {
@@ -350,14 +338,14 @@ void RunControlTest::closeDuringRun() {
     QVERIFY(!w.close());
     const std::vector<MessageRequest> asked = fx_->Desktop().Messages();
     QCOMPARE(asked.size(), size_t(1));
-    QCOMPARE(asked[0].text, Tx(msg::kCloseQuestion));
-    QCOMPARE(asked[0].caption, Tx(msg::kCloseCaption));
+    QCOMPARE(asked[0].text, std::string(msg::kCloseQuestion));
+    QCOMPARE(asked[0].caption, std::string(msg::kCloseCaption));
     QCOMPARE(asked[0].buttons, MsgButtons::YesNo);
     QCOMPARE(asked[0].icon, MsgIcon::Question);
     QVERIFY(!QFile::exists(fx_->SettingsPath()));
     if (!confirm) {
-        QCOMPARE(w.GetRunStatus(), kRunNormal);
-        QVERIFY(w.IsRunning());
+        QCOMPARE(w.Model().Status(), RunStatus::Normal);
+        QVERIFY(w.Model().Running());
         fx_->VerifyRunningState();
         fx_->Desktop().answers.push_back({MsgAnswer::Yes, {}});  // end it: Cancel
         w.btnCancel->click();
@@ -365,7 +353,7 @@ void RunControlTest::closeDuringRun() {
         QCOMPARE(end.count(), 0);
         return;
     }
-    QCOMPARE(w.GetRunStatus(), kRunClosing);
+    QCOMPARE(w.Model().Status(), RunStatus::Closing);
     fx_->VerifyRunningState();
     QTRY_COMPARE_WITH_TIMEOUT(end.count(), 1, kRunTimeoutMs);
     // Ended through FinishRun: settings saved, no completion message, no idle state.
@@ -378,79 +366,26 @@ void RunControlTest::closeDuringRun() {
     QCOMPARE(fx_->Desktop().Count(Kind::BusyCursor), fx_->Desktop().Count(Kind::RestoreCursor));
 }
 
-namespace {
-
-// Runs `act` on the window's thread at the moment the worker's hand-over
-// arrives: after it has lowered FRunning, before the hand-over is served.
-class HandOverInterceptor : public QObject {
-public:
-    HandOverInterceptor(TFrmMain& window, std::function<void()> act)
-        : window_(window), act_(std::move(act)) {
-        window_.installEventFilter(this);
-    }
-    bool fired = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::MetaCall && !fired &&
-            !window_.IsRunning()) {
-            fired = true;
-            act_();
-        }
-        return false;
-    }
-
-private:
-    TFrmMain& window_;
-    std::function<void()> act_;
-};
-
-}  // namespace
-
-void RunControlTest::closeAfterWorkerEndedBeforeHandOver() {
-    TFrmMain& w = fx_->Open();
-    QSignalSpy end(&w, &TFrmMain::EndProgram);
-    int status_at_close = -1;
-    HandOverInterceptor interceptor(w, [&] {
-        fx_->Desktop().answers.push_back({MsgAnswer::Yes, {}});
-        QVERIFY(!w.close());
-        status_at_close = w.GetRunStatus();
-    });
-    fx_->Tick({0, 1});
-    fx_->PressStart(fx_->FilePath("out.csv"));
-    QTRY_VERIFY_WITH_TIMEOUT(interceptor.fired, kRunTimeoutMs);
-    QCOMPARE(status_at_close, kRunCloseConfirmed);  // FinishRun with 5
-    QCOMPARE(end.count(), 1);
-    // The hand-over that follows changes nothing: no completion message.
-    QTRY_VERIFY_WITH_TIMEOUT(!w.WorkerAlive(), kRunTimeoutMs);
-    QTest::qWait(50);
-    QCOMPARE(end.count(), 1);
-    QCOMPARE(fx_->Desktop().Messages().size(), size_t(1));
-    QCOMPARE(fx_->Desktop().Messages()[0].text, Tx(msg::kCloseQuestion));
-    QVERIFY(RunFixture::ReadFile(fx_->SettingsPath()).contains("Area=11000"));
-    QVERIFY(!w.btnCancel->isEnabled());
-}
-
 void RunControlTest::twoRunsInARow() {
     const std::vector<int> empty = RunFixture::EmptyAreas();
     TFrmMain& w = fx_->StartHeldRun({0, 1});
     fx_->Desktop().answers.push_back({MsgAnswer::Yes, {}});
     w.btnCancel->click();
     QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
-    QCOMPARE(w.GetRunStatus(), kRunStopped);
+    QCOMPARE(w.Model().Status(), RunStatus::Stopped);
 
     // The second run starts afresh.
     fx_->Site().ClearFaults();
     fx_->Desktop().answers.push_back({MsgAnswer::No, {}});
     fx_->PressStart(fx_->FilePath("second.csv"));
-    QCOMPARE(w.GetRunStatus(), kRunNormal);
+    QCOMPARE(w.Model().Status(), RunStatus::Normal);
     QVERIFY(w.prgBar->isVisible());
     QCOMPARE(w.lblStatus->text(), Tx(msg::kFetching));
     QCOMPARE(w.lblStatus2->text(), QString());
     QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
-    QCOMPARE(w.GetRunStatus(), kRunNormal);
+    QCOMPARE(w.Model().Status(), RunStatus::Normal);
     QCOMPARE(RunFixture::CsvLines(fx_->FilePath("second.csv")), 1 + RunFixture::Entries({0, 1}));
-    QCOMPARE(fx_->Desktop().Messages().back().text, Tx(msg::kDoneQuestion));
+    QCOMPARE(fx_->Desktop().Messages().back().text, std::string(msg::kDoneQuestion));
     fx_->VerifyIdle();
 }
 

@@ -16,6 +16,8 @@
 using namespace palvenor;
 using namespace palvenor::app;
 using namespace palvenor::app::test;
+using namespace palvenor::ui;
+using namespace palvenor::ui::test;
 using Kind = DesktopCall::Kind;
 
 namespace {
@@ -62,10 +64,10 @@ void RunStartTest::outputCannotBeCreated() {
     QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
     const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
     QCOMPARE(shown.size(), size_t(1));
-    QCOMPARE(shown[0].text, Tx(msg::kOutputNotOpened));
-    QCOMPARE(shown[0].caption, QStringLiteral("Error"));
+    QCOMPARE(shown[0].text, std::string(msg::kOutputNotOpened));
+    QCOMPARE(shown[0].caption, std::string("Error"));
     QCOMPARE(fx_->ListRequests(), 0);
-    QCOMPARE(w.GetRunStatus(), kRunNothingFound);
+    QCOMPARE(w.Model().Status(), RunStatus::NothingFound);
     fx_->VerifyIdle();
 }
 
@@ -97,19 +99,17 @@ void RunStartTest::startRefused() {
     if (tick) {
         fx_->Tick({0});
     }
-    fx_->Desktop().save_paths.push_back(QString());  // cancels, if asked
+    fx_->Desktop().save_paths.push_back(std::nullopt);  // cancels, if asked
     w.btnAction->click();
     const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
     QCOMPARE(shown.size(), size_t(error.isEmpty() ? 0 : 1));
     if (!error.isEmpty()) {
-        QCOMPARE(shown[0].text, error);
-        QCOMPARE(shown[0].caption, QStringLiteral("Error"));
-        QCOMPARE(shown[0].buttons, MsgButtons::Ok);
-        QCOMPARE(shown[0].icon, MsgIcon::Information);
+        QCOMPARE(shown[0], (MessageRequest{error.toStdString(), "Error", MsgButtons::Ok,
+                                           MsgIcon::Information, MsgAnswer::Ok}));
     }
     QCOMPARE(fx_->Desktop().Count(Kind::SaveDialog), dialogShown ? 1 : 0);
     QCOMPARE(w.OutputPath(), dialogShown ? Tx(msg::kDefaultOutputName) : QString());
-    QVERIFY(w.Worker() == nullptr);
+    QVERIFY(!w.Model().Running());
     QCOMPARE(fx_->Desktop().Count(Kind::BusyCursor), 0);
     QTest::qWait(20);
     QCOMPARE(fx_->ListRequests(), 0);
@@ -176,9 +176,9 @@ void RunStartTest::fileInUseStopsTheStart() {
     }
     const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
     QCOMPARE(shown.size(), size_t(1));
-    QCOMPARE(shown[0].text, Tx(msg::kFileInUse));
-    QCOMPARE(shown[0].caption, QStringLiteral("Error"));
-    QVERIFY(w.Worker() == nullptr);
+    QCOMPARE(shown[0].text, std::string(msg::kFileInUse));
+    QCOMPARE(shown[0].caption, std::string("Error"));
+    QVERIFY(!w.Model().Running());
     QCOMPARE(fx_->Desktop().Count(Kind::BusyCursor), 0);
     fx_->VerifyIdle();
     QVERIFY(QFile::exists(csv));

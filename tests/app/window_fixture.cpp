@@ -73,7 +73,7 @@ void WindowFixture::Tick(const std::vector<int>& indexes) {
 }
 
 void WindowFixture::PressStart(const QString& path) {
-    desktop_.save_paths.push_back(path);
+    desktop_.save_paths.push_back(QFile::encodeName(path).toStdString());
     window_->btnAction->click();
 }
 
@@ -81,7 +81,7 @@ bool WindowFixture::WaitIdle(int timeout_ms) {
     const QDeadlineTimer deadline(timeout_ms);
     for (;;) {
         if (window_->btnAction->isEnabled() && !window_->btnCancel->isEnabled() &&
-            window_->Worker() == nullptr && !window_->WorkerAlive()) {
+            !window_->Model().Running() && !window_->WorkerAlive()) {
             return true;
         }
         if (deadline.hasExpired()) {

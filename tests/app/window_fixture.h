@@ -13,6 +13,9 @@
 
 namespace palvenor::app::test {
 
+using ui::test::DesktopCall;
+using ui::test::ScriptedDesktop;
+
 class WindowFixture {
 public:
     WindowFixture();

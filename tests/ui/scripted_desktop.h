@@ -2,14 +2,17 @@
 // question and save dialog from a script, so a test plays the user.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
-#include "app/desktop.h"
+#include "ui/desktop.h"
 
-namespace palvenor::app::test {
+namespace palvenor::ui::test {
 
 struct DesktopCall {
     enum class Kind {
@@ -26,11 +29,14 @@ struct DesktopCall {
     Kind kind;
     MessageRequest message;  // Message
     SaveRequest save;        // SaveDialog
-    QString path;            // OpenFile
+    std::string path;        // OpenFile
     TaskbarState state = TaskbarState::None;
-    qint64 done = 0;  // TaskbarValue
-    qint64 total = 0;
+    std::int64_t done = 0;  // TaskbarValue
+    std::int64_t total = 0;
 };
+
+// Readable failures in the tests' comparisons.
+void PrintTo(const MessageRequest& request, std::ostream* os);
 
 class ScriptedDesktop : public Desktop {
 public:
@@ -45,29 +51,31 @@ public:
     // Runs for every box as it is shown, before any answer: to look at the
     // window while the box is open.
     std::function<void(const MessageRequest&)> on_box;
-    // Paths picked in the save dialog, in order; a null QString cancels it.
-    std::deque<QString> save_paths;
+    // Paths picked in the save dialog, in order; nullopt cancels it.
+    std::deque<std::optional<std::string>> save_paths;
     bool taskbar_ready = false;
 
     std::vector<DesktopCall> calls;
     // Questions asked with no answer left in the script.
     int unscripted = 0;
 
-    MsgAnswer ShowMessage(QWidget* parent, const MessageRequest& request) override;
-    std::optional<QString> AskSavePath(QWidget* parent, const SaveRequest& request) override;
+    MsgAnswer ShowMessage(WindowHandle parent, const MessageRequest& request) override;
+    std::optional<std::string> AskSavePath(WindowHandle parent,
+                                           const SaveRequest& request) override;
     void Beep() override;
-    void Alert(QWidget* window) override;
-    void OpenFile(const QString& path) override;
+    void Alert(WindowHandle window) override;
+    void OpenFile(const std::string& path) override;
     void SetBusyCursor() override;
     void RestoreCursor() override;
     bool TaskbarReady() override { return taskbar_ready; }
     void SetTaskbarProgressState(TaskbarState state) override;
-    void SetTaskbarProgressValue(qint64 done, qint64 total) override;
+    void SetTaskbarProgressValue(std::int64_t done, std::int64_t total) override;
 
     std::vector<MessageRequest> Messages() const;
+    std::vector<DesktopCall::Kind> Kinds() const;
     int Count(DesktopCall::Kind kind) const;
     // True when a box with this text was shown.
-    bool Showed(const char* utf8_text) const;
+    bool Showed(const std::string& text) const;
 };
 
-}  // namespace palvenor::app::test
+}  // namespace palvenor::ui::test

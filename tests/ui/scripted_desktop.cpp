@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
-namespace palvenor::app::test {
+namespace palvenor::ui::test {
 
 using Kind = DesktopCall::Kind;
 
-MsgAnswer ScriptedDesktop::ShowMessage(QWidget*, const MessageRequest& request) {
+void PrintTo(const MessageRequest& request, std::ostream* os) {
+    *os << "{\"" << request.text << "\", \"" << request.caption << "\", buttons "
+        << static_cast<int>(request.buttons) << ", icon " << static_cast<int>(request.icon)
+        << ", default " << static_cast<int>(request.default_button) << "}";
+}
+
+MsgAnswer ScriptedDesktop::ShowMessage(WindowHandle, const MessageRequest& request) {
     calls.push_back({Kind::Message, request, {}, {}, {}, 0, 0});
     if (on_box) {
         on_box(request);
@@ -26,26 +32,23 @@ MsgAnswer ScriptedDesktop::ShowMessage(QWidget*, const MessageRequest& request) 
     return next.answer;
 }
 
-std::optional<QString> ScriptedDesktop::AskSavePath(QWidget*, const SaveRequest& request) {
+std::optional<std::string> ScriptedDesktop::AskSavePath(WindowHandle, const SaveRequest& request) {
     calls.push_back({Kind::SaveDialog, {}, request, {}, {}, 0, 0});
     if (save_paths.empty()) {
         return std::nullopt;
     }
-    const QString path = save_paths.front();
+    std::optional<std::string> path = std::move(save_paths.front());
     save_paths.pop_front();
-    if (path.isNull()) {
-        return std::nullopt;
-    }
     return path;
 }
 
 void ScriptedDesktop::Beep() {
     calls.push_back({Kind::Beep, {}, {}, {}, {}, 0, 0});
 }
-void ScriptedDesktop::Alert(QWidget*) {
+void ScriptedDesktop::Alert(WindowHandle) {
     calls.push_back({Kind::Alert, {}, {}, {}, {}, 0, 0});
 }
-void ScriptedDesktop::OpenFile(const QString& path) {
+void ScriptedDesktop::OpenFile(const std::string& path) {
     calls.push_back({Kind::OpenFile, {}, {}, path, {}, 0, 0});
 }
 void ScriptedDesktop::SetBusyCursor() {
@@ -57,7 +60,7 @@ void ScriptedDesktop::RestoreCursor() {
 void ScriptedDesktop::SetTaskbarProgressState(TaskbarState state) {
     calls.push_back({Kind::TaskbarState, {}, {}, {}, state, 0, 0});
 }
-void ScriptedDesktop::SetTaskbarProgressValue(qint64 done, qint64 total) {
+void ScriptedDesktop::SetTaskbarProgressValue(std::int64_t done, std::int64_t total) {
     calls.push_back({Kind::TaskbarValue, {}, {}, {}, {}, done, total});
 }
 
@@ -71,16 +74,23 @@ std::vector<MessageRequest> ScriptedDesktop::Messages() const {
     return shown;
 }
 
+std::vector<Kind> ScriptedDesktop::Kinds() const {
+    std::vector<Kind> kinds;
+    for (const DesktopCall& call : calls) {
+        kinds.push_back(call.kind);
+    }
+    return kinds;
+}
+
 int ScriptedDesktop::Count(Kind kind) const {
     return static_cast<int>(std::count_if(calls.begin(), calls.end(),
                                           [kind](const DesktopCall& c) { return c.kind == kind; }));
 }
 
-bool ScriptedDesktop::Showed(const char* utf8_text) const {
-    const QString text = QString::fromUtf8(utf8_text);
+bool ScriptedDesktop::Showed(const std::string& text) const {
     const std::vector<MessageRequest> shown = Messages();
     return std::any_of(shown.begin(), shown.end(),
                        [&text](const MessageRequest& m) { return m.text == text; });
 }
 
-}  // namespace palvenor::app::test
+}  // namespace palvenor::ui::test

@@ -1,0 +1,69 @@
+// Everything the window asks of the desktop it runs on: message boxes, the
+// save dialog, attention signals, opening a document, the busy cursor and the
+// progress on the launcher or taskbar button. Plain types only, so that the
+// run model and its tests need no toolkit and each window supplies its own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace palvenor::ui {
+
+// The window a box or dialog belongs to, as its toolkit knows it.
+using WindowHandle = void*;
+
+enum class MsgButtons { Ok, YesNo };
+enum class MsgIcon { Information, Question, Critical };
+enum class MsgAnswer { Ok, Yes, No };
+
+// Texts are UTF-8.
+struct MessageRequest {
+    std::string text;
+    std::string caption;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::Information;
+    // The button chosen by Enter; Ok for a box with one button.
+    MsgAnswer default_button = MsgAnswer::Ok;
+
+    bool operator==(const MessageRequest&) const = default;
+};
+
+struct SaveRequest {
+    std::string title;
+    std::string filter;  // "description (*.ext)"
+    std::string file_name;
+
+    bool operator==(const SaveRequest&) const = default;
+};
+
+enum class TaskbarState { None, Normal };
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // Modal and always on top of other windows.
+    virtual MsgAnswer ShowMessage(WindowHandle parent, const MessageRequest& request) = 0;
+    // The chosen path as the system's file functions take it, or nullopt when
+    // the user cancelled. Asks before overwriting an existing file.
+    virtual std::optional<std::string> AskSavePath(WindowHandle parent,
+                                                   const SaveRequest& request) = 0;
+
+    virtual void Beep() = 0;
+    // Draws the user's eye to the window until it is brought to the front.
+    virtual void Alert(WindowHandle window) = 0;
+    // Opens the document with the program the desktop associates with it.
+    virtual void OpenFile(const std::string& path) = 0;
+
+    virtual void SetBusyCursor() = 0;
+    virtual void RestoreCursor() = 0;
+
+    // True when the launcher button's progress can be driven at all.
+    virtual bool TaskbarReady() = 0;
+    virtual void SetTaskbarProgressState(TaskbarState state) = 0;
+    // Also makes the progress visible.
+    virtual void SetTaskbarProgressValue(std::int64_t done, std::int64_t total) = 0;
+};
+
+}  // namespace palvenor::ui

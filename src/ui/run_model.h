@@ -1,0 +1,83 @@
+// The run control of the main window, without any toolkit: Start, Cancel, a
+// close request during a run, the worker's progress and its hand-over, and
+// the end of a run with its dialogs. A window forwards its events here and
+// draws what the model sets through WindowControls; the model speaks to the
+// user through Desktop and to the worker through RunWorker. Every call comes
+// on the window's thread; a question box runs a nested event loop, so any of
+// them can arrive while another one waits for the user's answer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/run_host.h"
+#include "ui/desktop.h"
+#include "ui/run_status.h"
+#include "ui/run_worker.h"
+#include "ui/window_controls.h"
+
+namespace palvenor::ui {
+
+class RunModel {
+public:
+    RunModel(WindowControls& controls, Desktop& desktop, RunWorker& worker);
+
+    // Start.
+    void btnActionClick();
+    // The user's Cancel.
+    void btnCancelClick();
+    // The window is asked to close; CanClose false keeps it open.
+    void FormCloseQuery(bool& CanClose);
+
+    // The worker's progress, each while the worker waits for it.
+    void SyncInitProgress(int area_total);
+    void SyncStepArea();
+    void SyncShowCount(int current_area, int hit_done, int hit_total);
+    // The worker's hand-over: its last call. A run's end is handled once.
+    void SyncFinish(const RunOutcome& outcome);
+
+    // The window is going away: what arrives from the worker from now on
+    // changes nothing.
+    void Shutdown();
+
+    RunStatus Status() const { return FRunStatus; }
+    // From Start to the worker's hand-over.
+    bool Running() const { return FPhase == Phase::Running; }
+    // The program's end is under way.
+    bool Ended() const { return FPhase == Phase::Ended; }
+    const std::string& OutputPath() const { return FOutputPath; }
+
+private:
+    enum class Phase {
+        Idle,
+        Running,    // a worker runs; its hand-over has not arrived
+        Finishing,  // the hand-over arrived; its dialogs may be open
+        Ended,      // the program ends
+    };
+
+    bool PrepareOutputPath();
+    void EnterRunningState();
+    void StopForClose();
+    void FinishRun(RunStatus outcome);
+    void ShowOutcome(RunStatus outcome);
+    void OpenOutput();
+    void EnterIdleState();
+    MsgAnswer Ask(const std::string& text, const char* caption, MsgAnswer default_button);
+    void ShowError(const std::string& text);
+
+    WindowControls& FControls;
+    Desktop& FDesktop;
+    RunWorker& FWorker;
+    const bool FTaskbarReady;
+
+    Phase FPhase = Phase::Idle;
+    RunStatus FRunStatus = RunStatus::Normal;
+    std::string FOutputPath;
+    RunOutcome FOutcome;
+    // The busy cursor is pushed over the one in effect when the run started.
+    bool SavedCursor = false;
+    int FBarPosition = 0;
+    int FBarMaximum = 0;
+};
+
+}  // namespace palvenor::ui

@@ -1,0 +1,106 @@
+// What the user is told at the end of a run, for each way a run can end.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "core/messages.h"
+#include "ui/end_of_run.h"
+
+namespace palvenor::ui {
+namespace {
+
+using Kind = EndOfRun::Kind;
+
+RunOutcome Outcome(bool found_any, int failed_pages = 0, int failed_writes = 0,
+                   std::string error = {}) {
+    RunOutcome outcome;
+    outcome.output_opened = true;
+    outcome.found_any = found_any;
+    outcome.records = found_any ? 3 : 0;
+    outcome.failed_pages = failed_pages;
+    outcome.failed_writes = failed_writes;
+    outcome.error = std::move(error);
+    return outcome;
+}
+
+RunOutcome NotOpened() {
+    RunOutcome outcome;
+    outcome.output_opened = false;
+    return outcome;
+}
+
+struct Case {
+    const char* name;
+    RunStatus status;
+    RunOutcome outcome;
+    EndOfRun expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EndOfRunTest : public testing::TestWithParam<Case> {};
+
+TEST_P(EndOfRunTest, TellsWhatHappened) {
+    EXPECT_EQ(DescribeEnd(GetParam().status, GetParam().outcome), GetParam().expected);
+}
+
+const std::string kWrites2 =
+    "ファイルへの書き込みに 2 回失敗しました。保存したファイルは不完全です。";
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, EndOfRunTest,
+    testing::Values(
+        Case{"records", RunStatus::Normal, Outcome(true), {Kind::Completed, msg::kDoneQuestion}},
+        Case{"no_record",
+             RunStatus::NothingFound,
+             Outcome(false),
+             {Kind::NothingFound, msg::kNothingFound}},
+        Case{"stopped", RunStatus::Stopped, Outcome(true), {}},
+        Case{"stopped_without_record", RunStatus::Stopped, Outcome(false), {}},
+        Case{"pages_not_fetched",
+             RunStatus::Normal,
+             Outcome(true, 4),
+             {Kind::Completed,
+              "情報の取得が完了しました。\n4 ページを取得できませんでした。\n"
+              "保存したファイルを開きますか？"}},
+        Case{"pages_not_fetched_no_record",
+             RunStatus::NothingFound,
+             Outcome(false, 1),
+             {Kind::NothingFound,
+              "該当する情報は見つかりませんでした。\n1 ページを取得できませんでした。"}},
+        Case{"failed_writes", RunStatus::Normal, Outcome(true, 0, 2), {Kind::Error, kWrites2}},
+        Case{"failed_writes_and_pages",
+             RunStatus::Normal,
+             Outcome(true, 1, 2),
+             {Kind::Error, kWrites2 + "\n1 ページを取得できませんでした。"}},
+        // A stop the user asked for stays silent, even over a short file.
+        Case{"failed_writes_stopped", RunStatus::Stopped, Outcome(true, 0, 2), {}},
+        Case{"engine_error",
+             RunStatus::Normal,
+             Outcome(true, 0, 0, "std::bad_alloc"),
+             {Kind::Error, "取得中にエラーが発生しました。\nstd::bad_alloc"}},
+        Case{"engine_error_no_record",
+             RunStatus::NothingFound,
+             Outcome(false, 2, 0, "std::bad_alloc"),
+             {Kind::Error,
+              "取得中にエラーが発生しました。\nstd::bad_alloc\n2 "
+              "ページを取得できませんでした。"}},
+        // A failure is told even when the user had asked the run to stop.
+        Case{"engine_error_stopped",
+             RunStatus::Stopped,
+             Outcome(true, 0, 0, "std::bad_alloc"),
+             {Kind::Error, "取得中にエラーが発生しました。\nstd::bad_alloc"}},
+        Case{"output_not_opened",
+             RunStatus::NothingFound,
+             NotOpened(),
+             {Kind::Error, msg::kOutputNotOpened}},
+        Case{"output_not_opened_stopped",
+             RunStatus::Stopped,
+             NotOpened(),
+             {Kind::Error, msg::kOutputNotOpened}}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace palvenor::ui

@@ -1,0 +1,408 @@
+// The run control without a window: Start, the Cancel table, the close
+// request, progress, and the worker's hand-over arriving at any moment, with
+// a scripted user and a worker that only records what it is asked.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "core/areas.h"
+#include "core/messages.h"
+#include "fake_window.h"
+#include "scripted_desktop.h"
+#include "ui/run_model.h"
+
+namespace palvenor::ui::test {
+namespace {
+
+using Kind = DesktopCall::Kind;
+namespace fs = std::filesystem;
+
+MessageRequest Question(const char* text, const char* caption, MsgAnswer default_button) {
+    return {text, caption, MsgButtons::YesNo, MsgIcon::Question, default_button};
+}
+
+MessageRequest ErrorBox(const std::string& text) {
+    return {text, msg::kErrorCaption, MsgButtons::Ok, MsgIcon::Information, MsgAnswer::Ok};
+}
+
+const MessageRequest kCancelAsked =
+    Question(msg::kCancelQuestion, msg::kCancelCaption, MsgAnswer::Yes);
+const MessageRequest kCloseAsked =
+    Question(msg::kCloseQuestion, msg::kCloseCaption, MsgAnswer::Yes);
+const MessageRequest kDoneAsked = Question(msg::kDoneQuestion, msg::kDoneCaption, MsgAnswer::No);
+const MessageRequest kNothingFoundShown = {msg::kNothingFound, msg::kNothingFoundCaption,
+                                           MsgButtons::Ok, MsgIcon::Information, MsgAnswer::Ok};
+
+RunOutcome Records(int count) {
+    RunOutcome outcome;
+    outcome.output_opened = true;
+    outcome.found_any = count > 0;
+    outcome.records = count;
+    return outcome;
+}
+
+class RunModelTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/palvenor-model-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        setenv("PALVENOR_SITE_BASE", "http://127.0.0.1:9", 1);
+        setenv("PALVENOR_SETTINGS_FILE", (dir_ / "kst.ini").c_str(), 1);
+        setenv("PALVENOR_PAGE_FILE", (dir_ / "tmp.dat").c_str(), 1);
+        unsetenv("PALVENOR_DELAY_MS");
+        window_.ticked = {0, 3};
+    }
+    void TearDown() override {
+        EXPECT_EQ(desktop_.unscripted, 0);
+        unsetenv("PALVENOR_SITE_BASE");
+        unsetenv("PALVENOR_SETTINGS_FILE");
+        unsetenv("PALVENOR_PAGE_FILE");
+        fs::remove_all(dir_);
+    }
+
+    RunModel& Model() {
+        if (!model_) {
+            model_ = std::make_unique<RunModel>(window_, desktop_, worker_);
+        }
+        return *model_;
+    }
+    std::string Path(const char* name) const { return (dir_ / name).string(); }
+    void Start(const char* name = "out.csv") {
+        desktop_.save_paths.push_back(Path(name));
+        Model().btnActionClick();
+    }
+    // The worker writes the file and hands over.
+    void HandOver(const RunOutcome& outcome) {
+        std::ofstream(Model().OutputPath()) << "header\r\n";
+        Model().SyncFinish(outcome);
+    }
+    bool CloseWindow() {
+        bool can_close = true;
+        Model().FormCloseQuery(can_close);
+        return can_close;
+    }
+
+    fs::path dir_;
+    FakeWindow window_;
+    ScriptedDesktop desktop_;
+    FakeWorker worker_;
+    std::unique_ptr<RunModel> model_;
+};
+
+TEST_F(RunModelTest, StartPutsTheWindowIntoItsRunningStateAndStartsOneWorker) {
+    std::ofstream(Path("data.csv")) << "old";
+    desktop_.save_paths.push_back(Path("data"));
+    Model().btnActionClick();
+
+    ASSERT_EQ(worker_.started.size(), 1u);
+    const RunConfig& config = worker_.started[0];
+    EXPECT_EQ(config.output_path, Path("data.csv"));
+    EXPECT_EQ(config.areas, (std::vector<int>{0, 3}));
+    EXPECT_EQ(config.site_base, "http://127.0.0.1:9");
+    EXPECT_EQ(config.page_file_path, Path("tmp.dat"));
+    EXPECT_EQ(config.delay, std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(Path("data.csv")));  // the old file is gone before the run
+
+    EXPECT_EQ(desktop_.calls[0].save,
+              (SaveRequest{msg::kSaveDialogTitle, msg::kSaveDialogFilter, "弁理士一覧.csv"}));
+    EXPECT_EQ(desktop_.Kinds(), (std::vector<Kind>{Kind::SaveDialog, Kind::BusyCursor}));
+    EXPECT_TRUE(window_.RunningState());
+    EXPECT_EQ(window_.status, msg::kFetching);
+    EXPECT_EQ(window_.status2, "");
+    EXPECT_EQ(window_.bar_position, 0);
+    EXPECT_EQ(window_.repaints, 1);
+    EXPECT_TRUE(Model().Running());
+    EXPECT_EQ(Model().Status(), RunStatus::Normal);
+}
+
+TEST_F(RunModelTest, StartRefusals) {
+    struct Case {
+        const char* name;
+        std::vector<int> ticked;
+        const char* site_base;
+        bool pick_file;
+        std::vector<MessageRequest> shown;
+    };
+    const Case cases[] = {
+        {"no area ticked", {}, "http://127.0.0.1:9", true, {ErrorBox(msg::kNoAreaSelected)}},
+        {"dialog cancelled", {1}, "http://127.0.0.1:9", false, {}},
+        {"no site address", {1}, "", true, {ErrorBox(msg::kSiteBaseMissing)}},
+        {"site address with a path",
+         {1},
+         "http://127.0.0.1:9/x",
+         true,
+         {ErrorBox(msg::kSiteBaseInvalid)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop_ = ScriptedDesktop();
+        window_.ticked = c.ticked;
+        setenv("PALVENOR_SITE_BASE", c.site_base, 1);
+        desktop_.save_paths.push_back(c.pick_file ? std::optional(Path("x.csv")) : std::nullopt);
+        Model().btnActionClick();
+        EXPECT_EQ(desktop_.Messages(), c.shown);
+        EXPECT_TRUE(worker_.started.empty());
+        EXPECT_TRUE(window_.Idle());
+        EXPECT_FALSE(Model().Running());
+    }
+}
+
+TEST_F(RunModelTest, ProgressShowsOnTheBarTheLabelsAndTheLauncher) {
+    desktop_.taskbar_ready = true;
+    Start();
+    Model().SyncInitProgress(2);
+    EXPECT_EQ(window_.bar_maximum, 2);
+    Model().SyncStepArea();
+    Model().SyncShowCount(3, 3, 25);
+    EXPECT_EQ(window_.status, "3/25 件 取得中");
+    EXPECT_EQ(window_.status2, AreaNames[3]);
+    Model().SyncStepArea();
+    EXPECT_EQ(window_.bar_position, 2);
+
+    desktop_.answers.push_back({MsgAnswer::No, {}});
+    HandOver(Records(3));
+    std::vector<std::pair<std::int64_t, std::int64_t>> steps;
+    for (const DesktopCall& call : desktop_.calls) {
+        if (call.kind == Kind::TaskbarValue) {
+            steps.emplace_back(call.done, call.total);
+        }
+    }
+    EXPECT_EQ(steps, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 2}, {2, 2}}));
+    EXPECT_EQ(desktop_.calls.back().kind, Kind::TaskbarState);
+    EXPECT_EQ(desktop_.calls.back().state, TaskbarState::None);
+}
+
+TEST_F(RunModelTest, EndWithRecordsBeepsAlertsAndOffersTheFile) {
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "Yes" : "No");
+        desktop_ = ScriptedDesktop();
+        Start();
+        int checked_at_question = 0;
+        desktop_.answers.push_back({open ? MsgAnswer::Yes : MsgAnswer::No, [&] {
+                                        // The question shows over the running state.
+                                        EXPECT_TRUE(window_.RunningState());
+                                        ++checked_at_question;
+                                    }});
+        HandOver(Records(5));
+        EXPECT_EQ(checked_at_question, 1);
+        EXPECT_EQ(desktop_.Messages(), (std::vector{kDoneAsked}));
+        const std::vector<Kind> kinds = desktop_.Kinds();
+        const std::vector<Kind> end = {Kind::RestoreCursor, Kind::Beep, Kind::Alert, Kind::Message};
+        EXPECT_NE(std::search(kinds.begin(), kinds.end(), end.begin(), end.end()), kinds.end());
+        EXPECT_EQ(desktop_.Count(Kind::OpenFile), open ? 1 : 0);
+        if (open) {
+            EXPECT_EQ(desktop_.calls.back().path, Path("out.csv"));
+        }
+        EXPECT_TRUE(window_.Idle());
+        EXPECT_EQ(Model().Status(), RunStatus::Normal);
+    }
+}
+
+TEST_F(RunModelTest, OpenAnsweredYesButTheFileIsGone) {
+    Start();
+    desktop_.answers.push_back({MsgAnswer::Yes, [&] { fs::remove(Path("out.csv")); }});
+    HandOver(Records(1));
+    EXPECT_EQ(desktop_.Messages(), (std::vector{kDoneAsked, ErrorBox(msg::kFileNotFound)}));
+    EXPECT_EQ(desktop_.Count(Kind::OpenFile), 0);
+}
+
+TEST_F(RunModelTest, EndWithoutRecords) {
+    Start();
+    HandOver(Records(0));
+    EXPECT_EQ(Model().Status(), RunStatus::NothingFound);
+    EXPECT_EQ(desktop_.Messages(), (std::vector{kNothingFoundShown}));
+    EXPECT_EQ(desktop_.Count(Kind::Beep), 0);
+    EXPECT_TRUE(window_.Idle());
+}
+
+TEST_F(RunModelTest, EngineFailureIsShownAsAnErrorNotAsAnEnd) {
+    Start();
+    RunOutcome outcome = Records(2);
+    outcome.error = "std::bad_alloc";
+    HandOver(outcome);
+    EXPECT_EQ(desktop_.Messages(),
+              (std::vector{ErrorBox("取得中にエラーが発生しました。\nstd::bad_alloc")}));
+    EXPECT_EQ(desktop_.Count(Kind::Beep), 0);
+    EXPECT_TRUE(window_.Idle());
+}
+
+// Each row of the Cancel table while the worker runs.
+TEST_F(RunModelTest, CancelTable) {
+    struct Case {
+        const char* name;
+        std::vector<MsgAnswer> answers;  // Cancel pressed once per answer
+        bool close_first;                // a confirmed close before the Cancels
+        RunStatus status;
+        int stop_requests;
+        int questions;
+    };
+    const Case cases[] = {
+        {"Yes", {MsgAnswer::Yes}, false, RunStatus::Stopped, 1, 1},
+        {"No", {MsgAnswer::No}, false, RunStatus::Normal, 0, 1},
+        // A second press asks nothing and repeats the stop request.
+        {"Yes then again", {MsgAnswer::Yes, MsgAnswer::Ok}, false, RunStatus::Stopped, 2, 1},
+        {"after a confirmed close", {MsgAnswer::Ok}, true, RunStatus::Closing, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop_ = ScriptedDesktop();
+        worker_ = FakeWorker();
+        Start();
+        if (c.close_first) {
+            desktop_.answers.push_back({MsgAnswer::Yes, {}});
+            EXPECT_FALSE(CloseWindow());
+        }
+        for (MsgAnswer answer : c.answers) {
+            if (answer != MsgAnswer::Ok) {
+                desktop_.answers.push_back({answer, {}});
+            }
+            Model().btnCancelClick();
+        }
+        EXPECT_EQ(Model().Status(), c.status);
+        EXPECT_EQ(worker_.stop_requests, c.stop_requests);
+        EXPECT_EQ(static_cast<int>(desktop_.Messages().size()), c.questions);
+        // Until the worker hands over, the window stays as it was.
+        EXPECT_TRUE(Model().Running());
+        EXPECT_TRUE(window_.RunningState());
+        desktop_.answers.push_back({MsgAnswer::No, {}});
+        HandOver(Records(1));
+        if (c.close_first) {
+            EXPECT_EQ(window_.event_loop_ended, 1);
+            break;
+        }
+        EXPECT_TRUE(window_.Idle());
+    }
+}
+
+TEST_F(RunModelTest, StoppedRunEndsSilently) {
+    Start();
+    desktop_.answers.push_back({MsgAnswer::Yes, {}});
+    Model().btnCancelClick();
+    HandOver(Records(1));
+    EXPECT_EQ(desktop_.Messages(), (std::vector{kCancelAsked}));
+    EXPECT_TRUE(window_.Idle());
+    EXPECT_EQ(Model().Status(), RunStatus::Stopped);
+    EXPECT_EQ(desktop_.Count(Kind::BusyCursor), desktop_.Count(Kind::RestoreCursor));
+}
+
+// A Cancel that comes as the worker finishes, before its hand-over arrives:
+// it is an ordinary Cancel of a running run, and the run ends once.
+TEST_F(RunModelTest, CancelBeforeTheQueuedHandOverEndsTheRunOnce) {
+    Start();
+    desktop_.answers.push_back({MsgAnswer::No, {}});
+    Model().btnCancelClick();
+    desktop_.answers.push_back({MsgAnswer::Yes, {}});
+    HandOver(Records(4));
+    Model().btnCancelClick();  // after the end: nothing
+    EXPECT_EQ(desktop_.Messages(), (std::vector{kCancelAsked, kDoneAsked}));
+    EXPECT_EQ(desktop_.Count(Kind::Beep), 1);
+    EXPECT_EQ(desktop_.Count(Kind::Alert), 1);
+    EXPECT_EQ(desktop_.Count(Kind::OpenFile), 1);
+    EXPECT_TRUE(window_.Idle());
+}
+
+// The hand-over arrives while the Cancel question is open; a late Yes only
+// leaves its mark for the next Start.
+TEST_F(RunModelTest, HandOverWhileTheCancelQuestionIsOpen) {
+    Start();
+    desktop_.answers.push_back({MsgAnswer::Yes, [&] { HandOver(Records(2)); }});
+    desktop_.answers.push_back({MsgAnswer::No, {}});  // the completion question, nested
+    Model().btnCancelClick();
+    EXPECT_EQ(desktop_.Messages(), (std::vector{kCancelAsked, kDoneAsked}));
+    EXPECT_EQ(worker_.stop_requests, 0);
+    EXPECT_EQ(Model().Status(), RunStatus::Stopped);
+    EXPECT_TRUE(window_.Idle());
+    // The next run starts afresh.
+    Start("second.csv");
+    EXPECT_EQ(Model().Status(), RunStatus::Normal);
+    EXPECT_EQ(worker_.started.size(), 2u);
+}
+
+TEST_F(RunModelTest, CloseDuringARun) {
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
+        desktop_ = ScriptedDesktop();
+        worker_ = FakeWorker();
+        model_.reset();
+        Start();
+        desktop_.answers.push_back({answer, {}});
+        EXPECT_FALSE(CloseWindow());
+        EXPECT_EQ(desktop_.Messages(), (std::vector{kCloseAsked}));
+        EXPECT_EQ(window_.settings_saved, 0);
+        EXPECT_TRUE(window_.RunningState());
+        if (answer == MsgAnswer::No) {
+            EXPECT_EQ(Model().Status(), RunStatus::Normal);
+            EXPECT_EQ(worker_.stop_requests, 0);
+            desktop_.answers.push_back({MsgAnswer::No, {}});
+            HandOver(Records(1));
+            EXPECT_EQ(window_.event_loop_ended, 0);
+            continue;
+        }
+        EXPECT_EQ(Model().Status(), RunStatus::Closing);
+        EXPECT_EQ(worker_.stop_requests, 1);
+        HandOver(Records(1));
+        // Ended through the run's end: settings saved, no completion message.
+        EXPECT_EQ(window_.event_loop_ended, 1);
+        EXPECT_EQ(window_.settings_saved, 1);
+        EXPECT_EQ(desktop_.Messages().size(), 1u);
+        EXPECT_FALSE(window_.cancel_enabled);
+        EXPECT_FALSE(window_.start_enabled);
+        EXPECT_EQ(desktop_.Count(Kind::BusyCursor), desktop_.Count(Kind::RestoreCursor));
+        // A close after that is not asked about again.
+        EXPECT_TRUE(CloseWindow());
+        EXPECT_EQ(desktop_.Messages().size(), 1u);
+    }
+}
+
+// The hand-over arrives while the close question is open: the run ends once,
+// and the Yes that follows still ends the program.
+TEST_F(RunModelTest, HandOverWhileTheCloseQuestionIsOpen) {
+    Start();
+    desktop_.answers.push_back({MsgAnswer::Yes, [&] { HandOver(Records(2)); }});
+    desktop_.answers.push_back({MsgAnswer::No, {}});
+    EXPECT_FALSE(CloseWindow());
+    EXPECT_EQ(desktop_.Messages(), (std::vector{kCloseAsked, kDoneAsked}));
+    EXPECT_EQ(window_.event_loop_ended, 1);
+    EXPECT_EQ(window_.settings_saved, 1);
+    EXPECT_EQ(worker_.stop_requests, 0);
+    Model().SyncFinish(Records(2));  // a stray second hand-over changes nothing
+    EXPECT_EQ(desktop_.Messages().size(), 2u);
+    EXPECT_EQ(window_.event_loop_ended, 1);
+}
+
+// A close confirmed while the end of the run is on the screen ends the
+// program; the answer to the completion question then opens nothing.
+TEST_F(RunModelTest, CloseWhileTheCompletionQuestionIsOpen) {
+    Start();
+    desktop_.answers.push_back({MsgAnswer::Yes, [&] {
+                                    desktop_.answers.push_back({MsgAnswer::Yes, {}});
+                                    EXPECT_FALSE(CloseWindow());
+                                }});
+    HandOver(Records(2));
+    EXPECT_EQ(desktop_.Messages(), (std::vector{kDoneAsked, kCloseAsked}));
+    EXPECT_EQ(window_.event_loop_ended, 1);
+    EXPECT_EQ(desktop_.Count(Kind::OpenFile), 0);
+    EXPECT_FALSE(window_.start_enabled);  // no idle state after the end
+}
+
+TEST_F(RunModelTest, CloseWhenIdleSavesAndCloses) {
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_EQ(window_.settings_saved, 1);
+    EXPECT_TRUE(desktop_.calls.empty());
+}
+
+TEST_F(RunModelTest, HandOverAfterShutdownChangesNothing) {
+    Start();
+    Model().Shutdown();
+    Model().SyncFinish(Records(3));
+    EXPECT_TRUE(desktop_.Messages().empty());
+    EXPECT_EQ(window_.event_loop_ended, 0);
+}
+
+}  // namespace
+}  // namespace palvenor::ui::test
