@@ -54,6 +54,7 @@ public:
         ++messages;
         return request.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
     }
+    void DismissMessage() override {}
     std::optional<std::string> AskSavePath(WindowHandle, const SaveRequest&) override {
         return save_path_;
     }

@@ -57,7 +57,10 @@ MsgAnswer QtDesktop::ShowMessage(ui::WindowHandle parent, const ui::MessageReque
                     Widget(parent));
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setDefaultButton(ToQt(request.default_button));
-    switch (box.exec()) {
+    open_boxes_.emplace_back(&box);
+    const int chosen = box.exec();
+    open_boxes_.pop_back();
+    switch (chosen) {
         case QMessageBox::Yes:
             return MsgAnswer::Yes;
         case QMessageBox::No:
@@ -67,6 +70,14 @@ MsgAnswer QtDesktop::ShowMessage(ui::WindowHandle parent, const ui::MessageReque
     }
     // Escape (or the close box) leaves a question unanswered: that is No.
     return request.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+}
+
+void QtDesktop::DismissMessage() {
+    if (!open_boxes_.empty() && open_boxes_.back()) {
+        QMessageBox* box = open_boxes_.back();
+        box->done(box->standardButtons().testFlag(QMessageBox::No) ? QMessageBox::No
+                                                                   : QMessageBox::Ok);
+    }
 }
 
 std::optional<std::string> QtDesktop::AskSavePath(ui::WindowHandle parent,

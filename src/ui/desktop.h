@@ -47,6 +47,9 @@ public:
     virtual MsgAnswer ShowMessage(WindowHandle parent, const MessageRequest& request) = 0;
     // The chosen path as the system's file functions take it, or nullopt when
     // the user cancelled. Asks before overwriting an existing file.
+    // Takes the message box open innermost off the screen as if No (or OK)
+    // had been chosen; nothing when none is open.
+    virtual void DismissMessage() = 0;
     virtual std::optional<std::string> AskSavePath(WindowHandle parent,
                                                    const SaveRequest& request) = 0;
 

@@ -1,6 +1,8 @@
 #include "ui/run_model.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "core/areas.h"
 #include "core/messages.h"
@@ -72,6 +74,7 @@ void RunModel::EnterRunningState() {
     FControls.SetSelectionEnabled(false);
     FControls.SetStartEnabled(false);
     FControls.SetCancelEnabled(true);
+    FAreasBegun = 0;
     FBarPosition = 0;
     FControls.SetProgressPosition(0);
     FControls.SetProgressVisible(true);
@@ -84,7 +87,7 @@ void RunModel::EnterRunningState() {
 
 void RunModel::btnCancelClick() {
     // Once the hand-over has arrived the run is over; its end is being shown.
-    if (FPhase != Phase::Running) {
+    if (FPhase != Phase::Running || FOpenQuestion != Question::None) {
         return;
     }
     if (FRunStatus != RunStatus::Normal) {
@@ -92,13 +95,15 @@ void RunModel::btnCancelClick() {
         FWorker.RequestStop();
         return;
     }
-    if (Ask(msg::kCancelQuestion, msg::kCancelCaption, MsgAnswer::Yes) != MsgAnswer::Yes) {
+    const MsgAnswer answer = AskDuringRun(Question::Cancel);
+    if (TakeDeferredEnd()) {
+        // The run ended while the question was open; the question was taken
+        // away and the end is shown instead.
+        FinishRun(FRunStatus);
         return;
     }
-    // The run may have ended while the question was open: then this only
-    // leaves its mark for the next Start to reset.
-    FRunStatus = RunStatus::Stopped;
-    if (FPhase == Phase::Running) {
+    if (answer == MsgAnswer::Yes) {
+        FRunStatus = RunStatus::Stopped;
         FWorker.RequestStop();
     }
 }
@@ -112,17 +117,39 @@ void RunModel::FormCloseQuery(bool& CanClose) {
         return;
     }
     CanClose = false;
-    if (Ask(msg::kCloseQuestion, msg::kCloseCaption, MsgAnswer::Yes) != MsgAnswer::Yes) {
+    if (FOpenQuestion != Question::None) {
+        return;
+    }
+    const MsgAnswer answer = AskDuringRun(Question::Close);
+    if (TakeDeferredEnd()) {
+        // The run ended while the user was asked: Yes still ends the program,
+        // without the completion question; No shows the end of the run.
+        FinishRun(answer == MsgAnswer::Yes ? RunStatus::CloseConfirmed : FRunStatus);
+        return;
+    }
+    if (answer != MsgAnswer::Yes) {
         return;
     }
     if (FPhase == Phase::Running) {
         FRunStatus = RunStatus::CloseConfirmed;
         StopForClose();
-    } else if (FPhase != Phase::Ended) {
-        // The run ended while the question was open, or its end is on the
-        // screen: nothing is left to wait for.
+    } else if (FPhase == Phase::Finishing) {
+        // The end of the run is on the screen: nothing is left to wait for.
         FinishRun(RunStatus::CloseConfirmed);
     }
+}
+
+MsgAnswer RunModel::AskDuringRun(Question question) {
+    FOpenQuestion = question;
+    const MsgAnswer answer = question == Question::Cancel
+                                 ? Ask(msg::kCancelQuestion, msg::kCancelCaption, MsgAnswer::Yes)
+                                 : Ask(msg::kCloseQuestion, msg::kCloseCaption, MsgAnswer::Yes);
+    FOpenQuestion = Question::None;
+    return answer;
+}
+
+bool RunModel::TakeDeferredEnd() {
+    return std::exchange(FEndDeferred, false) && FPhase == Phase::Finishing;
 }
 
 // The program ends once the worker has handed over.
@@ -132,25 +159,42 @@ void RunModel::StopForClose() {
 }
 
 void RunModel::SyncInitProgress(int area_total) {
+    FAreasBegun = 0;
     FBarPosition = 0;
-    FBarMaximum = area_total;
-    FControls.SetProgressRange(area_total);
+    FBarMaximum = area_total * kBarStepsPerArea;
+    FControls.SetProgressRange(FBarMaximum);
 }
 
-// The bar counts areas begun: full while the last one is in work.
 void RunModel::SyncStepArea() {
-    ++FBarPosition;
-    FControls.SetProgressPosition(FBarPosition);
-    if (FTaskbarReady) {
-        FDesktop.SetTaskbarProgressValue(FBarPosition, FBarMaximum);
-    }
+    ++FAreasBegun;
+    ShowBar((FAreasBegun - 1) * kBarStepsPerArea, true);
 }
 
+// The labels say what the site announced; the bar never runs past the area.
 void RunModel::SyncShowCount(int current_area, int hit_done, int hit_total) {
     FControls.SetStatus2(current_area >= 0 && current_area < kAreaCount ? AreaNames[current_area]
                                                                         : "");
     FControls.SetStatus(std::to_string(hit_done) + "/" + std::to_string(hit_total) +
                         msg::kCountSuffix);
+    const int done_in_area =
+        hit_total > 0 ? static_cast<int>(static_cast<long long>(std::min(hit_done, hit_total)) *
+                                         kBarStepsPerArea / hit_total)
+                      : 0;
+    ShowBar((FAreasBegun - 1) * kBarStepsPerArea + done_in_area, false);
+}
+
+// Entries come many times a second without a pause: the launcher hears of
+// a change only. Each area's start is told whatever the position, so the
+// first one makes the launcher's progress visible.
+void RunModel::ShowBar(int position, bool always) {
+    if (position == FBarPosition && !always) {
+        return;
+    }
+    FBarPosition = position;
+    FControls.SetProgressPosition(position);
+    if (FTaskbarReady) {
+        FDesktop.SetTaskbarProgressValue(position, FBarMaximum);
+    }
 }
 
 void RunModel::SyncFinish(const RunOutcome& outcome) {
@@ -161,6 +205,18 @@ void RunModel::SyncFinish(const RunOutcome& outcome) {
     FOutcome = outcome;
     if (FRunStatus == RunStatus::Normal && !outcome.found_any) {
         FRunStatus = RunStatus::NothingFound;
+    }
+    if (!outcome.stopped && outcome.error.empty()) {
+        // Every area done, also when a list held fewer entries than it announced.
+        ShowBar(FBarMaximum, false);
+    }
+    if (FOpenQuestion != Question::None) {
+        FEndDeferred = true;
+        if (FOpenQuestion == Question::Cancel) {
+            // Stopping a run that has ended means nothing any more.
+            FDesktop.DismissMessage();
+        }
+        return;
     }
     FinishRun(FRunStatus);
 }

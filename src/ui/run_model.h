@@ -20,6 +20,8 @@ namespace palvenor::ui {
 
 class RunModel {
 public:
+    static constexpr int kBarStepsPerArea = 1000;
+
     RunModel(WindowControls& controls, Desktop& desktop, RunWorker& worker);
 
     // Start.
@@ -51,13 +53,18 @@ private:
     enum class Phase {
         Idle,
         Running,    // a worker runs; its hand-over has not arrived
-        Finishing,  // the hand-over arrived; its dialogs may be open
+        Finishing,  // the hand-over arrived; its end is due or on the screen
         Ended,      // the program ends
     };
+    // The question of the run control waiting for the user's answer.
+    enum class Question { None, Cancel, Close };
 
     bool PrepareOutputPath();
     void EnterRunningState();
     void StopForClose();
+    MsgAnswer AskDuringRun(Question question);
+    bool TakeDeferredEnd();
+    void ShowBar(int position, bool always);
     void FinishRun(RunStatus outcome);
     void ShowOutcome(RunStatus outcome);
     void OpenOutput();
@@ -76,6 +83,13 @@ private:
     RunOutcome FOutcome;
     // The busy cursor is pushed over the one in effect when the run started.
     bool SavedCursor = false;
+    Question FOpenQuestion = Question::None;
+    // The hand-over came while a question was open: the run's end is shown
+    // once the question has gone.
+    bool FEndDeferred = false;
+    // The bar counts areas done plus the part of the area in work that is
+    // done, kBarStepsPerArea steps an area.
+    int FAreasBegun = 0;
     int FBarPosition = 0;
     int FBarMaximum = 0;
 };

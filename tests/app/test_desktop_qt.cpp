@@ -53,6 +53,7 @@ class DesktopQtTest : public QObject {
 private slots:
     void messageBox_data();
     void messageBox();
+    void dismissTakesTheInnermostBoxAway();
     void saveDialog();
     void launcherProgress();
     void delayFromEnvironment_data();
@@ -119,6 +120,30 @@ void DesktopQtTest::messageBox() {
     QCOMPARE(shown_default, expected_default[defaultButton]);
     QCOMPARE(shown_icon,
              request.icon == MsgIcon::Question ? QMessageBox::Question : QMessageBox::Information);
+}
+
+// A question within a question: the inner one goes, answering No, and the
+// outer one stays until the user answers it.
+void DesktopQtTest::dismissTakesTheInnermostBoxAway() {
+    QtDesktop desktop;
+    const MessageRequest question{"q", "c", MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes};
+    MsgAnswer inner = MsgAnswer::Ok;
+    bool outer_still_open = false;
+    WhenModal<QMessageBox>([&](QMessageBox* outer) {
+        // The timer first fires inside the inner box's own event loop.
+        WhenModal<QMessageBox>([&, outer](QMessageBox*) {
+            desktop.DismissMessage();
+            QTimer::singleShot(0, [&, outer] {
+                outer_still_open = QApplication::activeModalWidget() == outer;
+                outer->button(QMessageBox::Yes)->click();
+            });
+        });
+        inner = desktop.ShowMessage(outer, question);
+    });
+    QCOMPARE(desktop.ShowMessage(nullptr, question), MsgAnswer::Yes);
+    QCOMPARE(inner, MsgAnswer::No);
+    QVERIFY(outer_still_open);
+    desktop.DismissMessage();  // none open: nothing happens
 }
 
 void DesktopQtTest::saveDialog() {

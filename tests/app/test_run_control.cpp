@@ -72,7 +72,7 @@ private slots:
     void cancelAnsweredYes();
     void cancelAnsweredNo();
     void secondCancelWhileStopping();
-    void stopConfirmedAfterHandOver();
+    void handOverWhileCancelQuestionOpen();
     void closeDuringRun_data();
     void closeDuringRun();
     void twoRunsInARow();
@@ -107,8 +107,8 @@ void RunControlTest::runWithRecords() {
                                    // The dialog shows over the final running state.
                                    TFrmMain& w = fx_->Window();
                                    fx_->VerifyRunningState();
-                                   QCOMPARE(w.prgBar->maximum(), 2);
-                                   QCOMPARE(w.prgBar->value(), 2);
+                                   QCOMPARE(w.prgBar->maximum(), 2000);
+                                   QCOMPARE(w.prgBar->value(), 2000);
                                    const int last = fx_->Entries({3});
                                    QCOMPARE(w.lblStatus->text(), QStringLiteral("%1/%1").arg(last) +
                                                                      Tx(msg::kCountSuffix));
@@ -146,14 +146,20 @@ void RunControlTest::runWithRecords() {
         QCOMPARE(open->path, QFile::encodeName(csv).toStdString());
     }
 
-    // The launcher button: one step per area, then no progress.
-    std::vector<std::pair<std::int64_t, std::int64_t>> steps;
+    // The launcher button: from the first area's start to full, never back,
+    // then no progress.
+    std::vector<std::int64_t> steps;
     for (const DesktopCall& call : desktop.calls) {
         if (call.kind == Kind::TaskbarValue) {
-            steps.emplace_back(call.done, call.total);
+            QCOMPARE(call.total, std::int64_t(2000));
+            steps.push_back(call.done);
         }
     }
-    QCOMPARE(steps, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 2}, {2, 2}}));
+    QVERIFY(steps.size() > 3);
+    QCOMPARE(steps.front(), std::int64_t(0));
+    QVERIFY(std::is_sorted(steps.begin(), steps.end()));
+    QVERIFY(std::find(steps.begin(), steps.end(), 1000) != steps.end());
+    QCOMPARE(steps.back(), std::int64_t(2000));
     QCOMPARE(desktop.calls.back().kind, Kind::TaskbarState);
     QCOMPARE(desktop.calls.back().state, TaskbarState::None);
 
@@ -190,8 +196,8 @@ void RunControlTest::runWithoutRecords() {
         TFrmMain& w = fx_->Window();
         QCOMPARE(w.lblStatus->text(), Tx(msg::kFetching));
         QCOMPARE(w.lblStatus2->text(), QString());
-        QCOMPARE(w.prgBar->value(), 2);
-        QCOMPARE(w.prgBar->maximum(), 2);
+        QCOMPARE(w.prgBar->value(), 2000);
+        QCOMPARE(w.prgBar->maximum(), 2000);
         ++checks;
     };
     TFrmMain& w = fx_->StartRun({empty[0], empty[1]});
@@ -304,24 +310,26 @@ void RunControlTest::secondCancelWhileStopping() {
     fx_->VerifyIdle();
 }
 
-// The user confirms Cancel only after the worker has handed over: the run has
-// ended normally meanwhile, and the late Yes leaves just RunStatus 2 behind.
-void RunControlTest::stopConfirmedAfterHandOver() {
+// The worker hands over while the Cancel question is open: the question is
+// taken away and the end of the run shown after it.
+void RunControlTest::handOverWhileCancelQuestionOpen() {
     ScriptedDesktop& desktop = fx_->Desktop();
-    desktop.answers.push_back({MsgAnswer::Yes, [this] {
+    desktop.answers.push_back({MsgAnswer::Yes, [&desktop] {
                                    // The box's own event loop serves the hand-over.
-                                   QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+                                   QTRY_COMPARE_WITH_TIMEOUT(desktop.Count(Kind::Dismiss), 1,
+                                                             kRunTimeoutMs);
                                }});
-    desktop.answers.push_back({MsgAnswer::No, {}});  // the completion question, nested
+    desktop.answers.push_back({MsgAnswer::No, {}});  // the completion question
     TFrmMain& w = fx_->StartRun({0});
     w.btnCancel->click();  // at once: the run has not got far without this thread
-    QCOMPARE(w.Model().Status(), RunStatus::Stopped);
-    QVERIFY(!w.Model().Running());
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    QCOMPARE(w.Model().Status(), RunStatus::Normal);
     fx_->VerifyIdle();
     const std::vector<MessageRequest> shown = desktop.Messages();
     QCOMPARE(shown.size(), size_t(2));
     QCOMPARE(shown[0].text, std::string(msg::kCancelQuestion));
     QCOMPARE(shown[1].text, std::string(msg::kDoneQuestion));
+    QCOMPARE(RunFixture::CsvLines(w.OutputPath()), 1 + RunFixture::Entries({0}));
 }
 
 void RunControlTest::closeDuringRun_data() {

@@ -21,6 +21,7 @@ public:
     std::string status2;
     int bar_maximum = 100;
     int bar_position = 0;
+    std::vector<int> positions;  // every position set, in order
     bool bar_visible = false;
     int repaints = 0;
     int settings_saved = 0;
@@ -38,7 +39,10 @@ public:
         bar_position = 0;
         bar_maximum = maximum;
     }
-    void SetProgressPosition(int position) override { bar_position = position; }
+    void SetProgressPosition(int position) override {
+        bar_position = position;
+        positions.push_back(position);
+    }
     void SetProgressVisible(bool visible) override { bar_visible = visible; }
     void RepaintNow() override { ++repaints; }
     void SaveSettings() override { ++settings_saved; }

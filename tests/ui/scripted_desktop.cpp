@@ -1,6 +1,7 @@
 #include "scripted_desktop.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace palvenor::ui::test {
 
@@ -26,10 +27,18 @@ MsgAnswer ScriptedDesktop::ShowMessage(WindowHandle, const MessageRequest& reque
     }
     Answer next = std::move(answers.front());
     answers.pop_front();
+    ++open_boxes;
+    dismissed = false;
     if (next.meanwhile) {
         next.meanwhile();
     }
-    return next.answer;
+    --open_boxes;
+    return std::exchange(dismissed, false) ? MsgAnswer::No : next.answer;
+}
+
+void ScriptedDesktop::DismissMessage() {
+    calls.push_back({Kind::Dismiss, {}, {}, {}, {}, 0, 0});
+    dismissed = open_boxes > 0;
 }
 
 std::optional<std::string> ScriptedDesktop::AskSavePath(WindowHandle, const SaveRequest& request) {

@@ -17,6 +17,7 @@ namespace palvenor::ui::test {
 struct DesktopCall {
     enum class Kind {
         Message,
+        Dismiss,
         SaveDialog,
         Beep,
         Alert,
@@ -56,10 +57,15 @@ public:
     bool taskbar_ready = false;
 
     std::vector<DesktopCall> calls;
+    // Boxes open now; set when the innermost one was dismissed.
+    int open_boxes = 0;
+    bool dismissed = false;
     // Questions asked with no answer left in the script.
     int unscripted = 0;
 
+    // A question taken away while open answers No, whatever the script says.
     MsgAnswer ShowMessage(WindowHandle parent, const MessageRequest& request) override;
+    void DismissMessage() override;
     std::optional<std::string> AskSavePath(WindowHandle parent,
                                            const SaveRequest& request) override;
     void Beep() override;

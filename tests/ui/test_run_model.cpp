@@ -152,29 +152,93 @@ TEST_F(RunModelTest, StartRefusals) {
     }
 }
 
-TEST_F(RunModelTest, ProgressShowsOnTheBarTheLabelsAndTheLauncher) {
+TEST_F(RunModelTest, ProgressShowsOnTheLabelsAndTheLauncher) {
     desktop_.taskbar_ready = true;
     Start();
     Model().SyncInitProgress(2);
-    EXPECT_EQ(window_.bar_maximum, 2);
     Model().SyncStepArea();
     Model().SyncShowCount(3, 3, 25);
     EXPECT_EQ(window_.status, "3/25 件 取得中");
     EXPECT_EQ(window_.status2, AreaNames[3]);
     Model().SyncStepArea();
-    EXPECT_EQ(window_.bar_position, 2);
-
     desktop_.answers.push_back({MsgAnswer::No, {}});
     HandOver(Records(3));
-    std::vector<std::pair<std::int64_t, std::int64_t>> steps;
+    std::vector<std::pair<std::int64_t, std::int64_t>> values;
     for (const DesktopCall& call : desktop_.calls) {
         if (call.kind == Kind::TaskbarValue) {
-            steps.emplace_back(call.done, call.total);
+            values.emplace_back(call.done, call.total);
         }
     }
-    EXPECT_EQ(steps, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 2}, {2, 2}}));
+    EXPECT_EQ(values, (std::vector<std::pair<std::int64_t, std::int64_t>>{
+                          {0, 2000}, {120, 2000}, {1000, 2000}, {2000, 2000}}));
     EXPECT_EQ(desktop_.calls.back().kind, Kind::TaskbarState);
     EXPECT_EQ(desktop_.calls.back().state, TaskbarState::None);
+}
+
+// The bar counts areas done and the part of the area in work, so a run over
+// one big area moves with its entries.
+TEST_F(RunModelTest, BarFollowsTheEntriesOfTheAreaInWork) {
+    struct Step {
+        int area;  // -1: the next area begins
+        int done;
+        int total;
+        int position;  // the bar afterwards
+    };
+    struct Case {
+        const char* name;
+        int areas;
+        std::vector<Step> steps;
+        bool stopped;
+        int final_position;  // when the run's end is on the screen
+    };
+    const Case cases[] = {
+        {"one big area",
+         1,
+         {{-1, 0, 0, 0}, {0, 1, 5000, 0}, {0, 5, 5000, 1}, {0, 2500, 5000, 500}},
+         false,
+         1000},
+        {"second of three areas",
+         3,
+         {{-1, 0, 0, 0}, {0, 4, 4, 1000}, {-1, 0, 0, 1000}, {1, 1, 2, 1500}},
+         false,
+         3000},
+        {"count not a number", 1, {{-1, 0, 0, 0}, {7, 1, -1, 0}}, false, 1000},
+        {"more entries than announced", 1, {{-1, 0, 0, 0}, {7, 3, 2, 1000}}, false, 1000},
+        {"fewer entries than announced", 2, {{-1, 0, 0, 0}, {7, 1, 10, 100}}, false, 2000},
+        {"stopped", 2, {{-1, 0, 0, 0}, {7, 1, 10, 100}}, true, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop_ = ScriptedDesktop();
+        model_.reset();
+        Start();
+        Model().SyncInitProgress(c.areas);
+        EXPECT_EQ(window_.bar_maximum, c.areas * RunModel::kBarStepsPerArea);
+        for (const Step& step : c.steps) {
+            if (step.area < 0) {
+                Model().SyncStepArea();
+            } else {
+                Model().SyncShowCount(step.area, step.done, step.total);
+            }
+            EXPECT_EQ(window_.bar_position, step.position);
+        }
+        RunOutcome outcome = Records(1);
+        outcome.stopped = c.stopped;
+        if (c.stopped) {
+            desktop_.answers.push_back({MsgAnswer::Yes, {}});
+            Model().btnCancelClick();
+        } else {
+            desktop_.answers.push_back({MsgAnswer::No, [&] {
+                                            // What the user sees behind the question.
+                                            EXPECT_EQ(window_.bar_position, c.final_position);
+                                        }});
+        }
+        HandOver(outcome);
+        // The last position shown before the idle window hides the bar.
+        ASSERT_GE(window_.positions.size(), 2u);
+        EXPECT_EQ(window_.positions.end()[-2], c.final_position);
+        EXPECT_EQ(window_.bar_position, 0);
+    }
 }
 
 TEST_F(RunModelTest, EndWithRecordsBeepsAlertsAndOffersTheFile) {
@@ -306,21 +370,55 @@ TEST_F(RunModelTest, CancelBeforeTheQueuedHandOverEndsTheRunOnce) {
     EXPECT_TRUE(window_.Idle());
 }
 
-// The hand-over arrives while the Cancel question is open; a late Yes only
-// leaves its mark for the next Start.
+// The hand-over arrives while the Cancel question is open: the question is
+// taken away, whatever the user was about to answer, and the end of the run
+// is shown after it, not on top of it.
 TEST_F(RunModelTest, HandOverWhileTheCancelQuestionIsOpen) {
     Start();
+    int boxes_open_at_end = -1;
     desktop_.answers.push_back({MsgAnswer::Yes, [&] { HandOver(Records(2)); }});
-    desktop_.answers.push_back({MsgAnswer::No, {}});  // the completion question, nested
+    desktop_.answers.push_back({MsgAnswer::No, [&] { boxes_open_at_end = desktop_.open_boxes; }});
     Model().btnCancelClick();
     EXPECT_EQ(desktop_.Messages(), (std::vector{kCancelAsked, kDoneAsked}));
+    EXPECT_EQ(desktop_.Count(Kind::Dismiss), 1);
+    EXPECT_EQ(boxes_open_at_end, 1);  // the completion question alone
     EXPECT_EQ(worker_.stop_requests, 0);
-    EXPECT_EQ(Model().Status(), RunStatus::Stopped);
+    EXPECT_EQ(Model().Status(), RunStatus::Normal);
     EXPECT_TRUE(window_.Idle());
     // The next run starts afresh.
     Start("second.csv");
     EXPECT_EQ(Model().Status(), RunStatus::Normal);
     EXPECT_EQ(worker_.started.size(), 2u);
+}
+
+// The hand-over arrives while the close question is open: the question stays.
+// Yes ends the program without the completion question; No shows the end.
+TEST_F(RunModelTest, HandOverWhileTheCloseQuestionIsOpen) {
+    for (MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
+        desktop_ = ScriptedDesktop();
+        window_ = FakeWindow();
+        window_.ticked = {1};
+        model_.reset();
+        Start();
+        desktop_.answers.push_back({answer, [&] { HandOver(Records(2)); }});
+        desktop_.answers.push_back({MsgAnswer::No, {}});
+        EXPECT_FALSE(CloseWindow());
+        EXPECT_EQ(desktop_.Count(Kind::Dismiss), 0);
+        EXPECT_EQ(worker_.stop_requests, 0);
+        if (answer == MsgAnswer::Yes) {
+            EXPECT_EQ(desktop_.Messages(), (std::vector{kCloseAsked}));
+            EXPECT_EQ(window_.event_loop_ended, 1);
+            EXPECT_EQ(window_.settings_saved, 1);
+            desktop_.answers.clear();
+        } else {
+            EXPECT_EQ(desktop_.Messages(), (std::vector{kCloseAsked, kDoneAsked}));
+            EXPECT_EQ(window_.event_loop_ended, 0);
+            EXPECT_TRUE(window_.Idle());
+        }
+        Model().SyncFinish(Records(2));  // a stray second hand-over changes nothing
+        EXPECT_EQ(desktop_.Count(Kind::Message), answer == MsgAnswer::Yes ? 1 : 2);
+    }
 }
 
 TEST_F(RunModelTest, CloseDuringARun) {
@@ -357,22 +455,6 @@ TEST_F(RunModelTest, CloseDuringARun) {
         EXPECT_TRUE(CloseWindow());
         EXPECT_EQ(desktop_.Messages().size(), 1u);
     }
-}
-
-// The hand-over arrives while the close question is open: the run ends once,
-// and the Yes that follows still ends the program.
-TEST_F(RunModelTest, HandOverWhileTheCloseQuestionIsOpen) {
-    Start();
-    desktop_.answers.push_back({MsgAnswer::Yes, [&] { HandOver(Records(2)); }});
-    desktop_.answers.push_back({MsgAnswer::No, {}});
-    EXPECT_FALSE(CloseWindow());
-    EXPECT_EQ(desktop_.Messages(), (std::vector{kCloseAsked, kDoneAsked}));
-    EXPECT_EQ(window_.event_loop_ended, 1);
-    EXPECT_EQ(window_.settings_saved, 1);
-    EXPECT_EQ(worker_.stop_requests, 0);
-    Model().SyncFinish(Records(2));  // a stray second hand-over changes nothing
-    EXPECT_EQ(desktop_.Messages().size(), 2u);
-    EXPECT_EQ(window_.event_loop_ended, 1);
 }
 
 // A close confirmed while the end of the run is on the screen ends the
