@@ -4,6 +4,7 @@
 
 #include "app/frm_main.h"
 #include "app/qt_text.h"
+#include "app/qt_translations.h"
 #include "app/window_font.h"
 #include "core/messages.h"
 
@@ -13,6 +14,7 @@ PalvenorApplication::PalvenorApplication(int& argc, char** argv) : QApplication(
     setApplicationName(Text(msg::kAppTitle));
     setDesktopFileName(QStringLiteral("palvenor"));
     InstallFontSubstitutes();
+    InstallJapaneseQtTexts(*this);
 }
 
 bool PalvenorApplication::notify(QObject* receiver, QEvent* event) {

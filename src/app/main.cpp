@@ -2,11 +2,15 @@
 #include <exception>
 
 #include "app/app_main.h"
+#include "app/command_line.h"
 #include "app/desktop_qt.h"
 #include "core/instance_lock.h"
 #include "core/paths.h"
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> answered = palvenor::app::AnswerCommandLine(argc, argv)) {
+        return *answered;
+    }
     // Before anything is shown: a second instance leaves without a trace.
     palvenor::InstanceLock lock;
     if (!lock.Acquire(palvenor::DefaultLockPath())) {

@@ -1,16 +1,21 @@
 // The program's life around the window: the event loop ends through
 // FinishRun while a worker is still on its way out, and an exception that
 // escapes a handler ends the loop with a message.
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <stdexcept>
 
 #include "app/app_main.h"
+#include "app/desktop_qt.h"
 #include "app/qt_text.h"
 #include "core/messages.h"
 #include "run_fixture.h"
+#include "when_modal.h"
 
 using namespace palvenor;
 using namespace palvenor::app;
@@ -76,10 +81,42 @@ private slots:
     }
     void cleanup() { qInstallMessageHandler(nullptr); }
 
+    void standardTextsAreJapanese();
     void closeDuringRunEndsOnceTheWorkerHandsOver();
     void exceptionFromAHandlerIsShown();
     void exceptionDuringRunStillJoinsTheWorker();
 };
+
+// The process runs under LANG=C.UTF-8 (see main): Qt's own words are
+// Japanese all the same.
+void AppMainTest::standardTextsAreJapanese() {
+    QtDesktop desktop;
+    QStringList box_buttons;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        for (QAbstractButton* button : box->buttons()) {
+            box_buttons << button->text();
+        }
+        box->button(QMessageBox::No)->click();
+    });
+    desktop.ShowMessage(nullptr, {msg::kDoneQuestion, msg::kDoneCaption, MsgButtons::YesNo,
+                                  MsgIcon::Question, MsgAnswer::No});
+    box_buttons.sort();
+    QCOMPARE(box_buttons, (QStringList{QStringLiteral("いいえ(&N)"), QStringLiteral("はい(&Y)")}));
+
+    QStringList dialog_buttons;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QVERIFY(buttons != nullptr);
+        for (QAbstractButton* button : buttons->buttons()) {
+            dialog_buttons << button->text();
+        }
+        dialog->reject();
+    });
+    desktop.AskSavePath(nullptr, {msg::kSaveDialogTitle, msg::kSaveDialogFilter, "a.csv"});
+    dialog_buttons.sort();
+    QCOMPARE(dialog_buttons,
+             (QStringList{QStringLiteral("キャンセル"), QStringLiteral("保存(&S)")}));
+}
 
 void AppMainTest::closeDuringRunEndsOnceTheWorkerHandsOver() {
     RunFixture fx;
@@ -143,6 +180,9 @@ void AppMainTest::exceptionFromAHandlerIsShown() {
 }
 
 int main(int argc, char** argv) {
+    qputenv("LANG", "C.UTF-8");
+    qunsetenv("LC_ALL");
+    qunsetenv("LANGUAGE");
     PalvenorApplication app(argc, argv);
     AppMainTest test;
     return QTest::qExec(&test, argc, argv);

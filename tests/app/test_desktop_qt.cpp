@@ -14,25 +14,13 @@
 #include "app/desktop_qt.h"
 #include "app/launcher_entry.h"
 #include "app/run_config.h"
+#include "when_modal.h"
 
 using namespace palvenor::app;
 using namespace palvenor::ui;
+using namespace palvenor::app::test;
 
 namespace {
-
-// Once the modal dialog of type T is up, runs inspect on it (which closes it).
-template <typename T>
-void WhenModal(std::function<void(T*)> inspect) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, inspect] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            inspect(dialog);
-        }
-    });
-    timer->start(10);
-}
 
 // Receives the launcher-entry signals on a connection of its own.
 class LauncherListener : public QObject {

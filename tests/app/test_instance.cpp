@@ -45,6 +45,8 @@ class InstanceTest : public QObject {
 
 private slots:
     void secondInstanceLeavesWithOne();
+    void informationWithoutADisplay_data();
+    void informationWithoutADisplay();
 };
 
 void InstanceTest::secondInstanceLeavesWithOne() {
@@ -69,6 +71,36 @@ void InstanceTest::secondInstanceLeavesWithOne() {
     QCOMPARE(first.state(), QProcess::Running);
     first.kill();
     QVERIFY(first.waitForFinished(5000));
+}
+
+void InstanceTest::informationWithoutADisplay_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::newRow("--help") << QStringLiteral("--help") << QByteArray("使い方: palvenor");
+    QTest::newRow("-h") << QStringLiteral("-h") << QByteArray("使い方: palvenor");
+    QTest::newRow("--version") << QStringLiteral("--version") << QByteArray("palvenor 1.");
+}
+
+// No display and no platform plugin asked for: it prints, leaves with 0 and
+// touches nothing, not even the lock.
+void InstanceTest::informationWithoutADisplay() {
+    QFETCH(QString, argument);
+    QFETCH(QByteArray, starts);
+    QTemporaryDir dir;
+    QProcessEnvironment env = Environment(dir);
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        env.remove(QString::fromLatin1(name));
+    }
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(PALVENOR_BINARY), {argument});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QByteArray out = program.readAllStandardOutput();
+    QVERIFY2(out.startsWith(starts), out.constData());
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("lock"))));
 }
 
 QTEST_GUILESS_MAIN(InstanceTest)
