@@ -60,7 +60,7 @@ public:
     }
     void Beep() override {}
     void Alert(WindowHandle) override {}
-    void OpenFile(const std::string&) override {}
+    bool OpenFile(const std::string&) override { return true; }
     void SetBusyCursor() override {}
     void RestoreCursor() override {}
     // Ready, so the per-area launcher progress runs as on a desktop that has it.

@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/launcher_entry.h"
@@ -19,6 +23,8 @@ using ui::MsgIcon;
 QWidget* Widget(ui::WindowHandle handle) {
     return static_cast<QWidget*>(handle);
 }
+
+constexpr int kOpenerWaitMs = 10000;
 
 QString Utf8(const std::string& text) {
     return QString::fromStdString(text);
@@ -102,9 +108,34 @@ void QtDesktop::Alert(ui::WindowHandle window) {
     QApplication::alert(Widget(window), 0);
 }
 
-void QtDesktop::OpenFile(const std::string& path) {
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
+// The desktop's opener tells by its exit code whether a program took the
+// file; Qt's own call reports success as soon as the opener has started. An
+// opener still busy after a while has found something to run: it is left to
+// go on by itself.
+bool QtDesktop::OpenFile(const std::string& path) {
+    const QString file = QFile::decodeName(QByteArray::fromStdString(path));
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    }
+    auto* process = new QProcess(qApp);
+    process->setProgram(opener);
+    process->setArguments({file});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QEventLoop wait;
+    QObject::connect(process, &QProcess::finished, &wait, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::errorOccurred, &wait, &QEventLoop::quit);
+    QTimer::singleShot(kOpenerWaitMs, &wait, &QEventLoop::quit);
+    process->start();
+    wait.exec();
+    if (process->state() != QProcess::NotRunning) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    process->deleteLater();
+    return process->error() != QProcess::FailedToStart &&
+           process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
 void QtDesktop::SetBusyCursor() {

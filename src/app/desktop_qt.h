@@ -18,7 +18,7 @@ public:
                                            const ui::SaveRequest& request) override;
     void Beep() override;
     void Alert(ui::WindowHandle window) override;
-    void OpenFile(const std::string& path) override;
+    bool OpenFile(const std::string& path) override;
     void SetBusyCursor() override;
     void RestoreCursor() override;
     bool TaskbarReady() override;

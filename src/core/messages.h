@@ -18,6 +18,8 @@ inline constexpr char kDoneQuestion[] =
     "情報の取得が完了しました。\n保存したファイルを開きますか？";
 inline constexpr char kDoneCaption[] = "処理確認";
 inline constexpr char kFileNotFound[] = "該当するファイルが見つかりませんでした。";
+// No program took the saved file; its path follows on a new line.
+inline constexpr char kOpenFailed[] = "保存したファイルを開くプログラムが見つかりませんでした。";
 inline constexpr char kNothingFound[] = "該当する情報は見つかりませんでした。";
 inline constexpr char kNothingFoundCaption[] = "検索終了";
 

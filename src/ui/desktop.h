@@ -56,8 +56,9 @@ public:
     virtual void Beep() = 0;
     // Draws the user's eye to the window until it is brought to the front.
     virtual void Alert(WindowHandle window) = 0;
-    // Opens the document with the program the desktop associates with it.
-    virtual void OpenFile(const std::string& path) = 0;
+    // Opens the document with the program the desktop associates with it;
+    // false when no program took it.
+    virtual bool OpenFile(const std::string& path) = 0;
 
     virtual void SetBusyCursor() = 0;
     virtual void RestoreCursor() = 0;

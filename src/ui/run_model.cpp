@@ -270,10 +270,10 @@ void RunModel::ShowOutcome(RunStatus outcome) {
 }
 
 void RunModel::OpenOutput() {
-    if (FileExists(FOutputPath)) {
-        FDesktop.OpenFile(FOutputPath);
-    } else {
+    if (!FileExists(FOutputPath)) {
         ShowError(msg::kFileNotFound);
+    } else if (!FDesktop.OpenFile(FOutputPath)) {
+        ShowError(std::string(msg::kOpenFailed) + "\n" + FOutputPath);
     }
 }
 

@@ -43,6 +43,8 @@ private slots:
     void messageBox();
     void dismissTakesTheInnermostBoxAway();
     void saveDialog();
+    void openFile_data();
+    void openFile();
     void launcherProgress();
     void delayFromEnvironment_data();
     void delayFromEnvironment();
@@ -132,6 +134,74 @@ void DesktopQtTest::dismissTakesTheInnermostBoxAway() {
     QCOMPARE(inner, MsgAnswer::No);
     QVERIFY(outer_still_open);
     desktop.DismissMessage();  // none open: nothing happens
+}
+
+void DesktopQtTest::openFile_data() {
+    QTest::addColumn<bool>("registered");
+    QTest::newRow("a program for the file") << true;
+    QTest::newRow("no program for the file") << false;
+}
+
+// The desktop's opener with a desktop of our own: its data and settings
+// folders hold either one program for CSV and plain text or none, and no
+// browser or mail-cap fallback exists.
+void DesktopQtTest::openFile() {
+    QFETCH(bool, registered);
+    QTemporaryDir dir;
+    const QString opened = dir.filePath(QStringLiteral("opened"));
+    const QString csv = dir.filePath(QStringLiteral("名簿.csv"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("data/applications")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("config")));
+    {
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\"a\",\"b\"\r\n");
+    }
+    if (registered) {
+        const QString opener = dir.filePath(QStringLiteral("opener"));
+        QFile script(opener);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + QFile::encodeName(opened) + "'\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile entry(dir.filePath(QStringLiteral("data/applications/csv-reader.desktop")));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=reader\nExec=" +
+                    QFile::encodeName(opener) + " %f\nMimeType=text/csv;text/plain;\n");
+        entry.close();
+        QFile defaults(dir.filePath(QStringLiteral("config/mimeapps.list")));
+        QVERIFY(defaults.open(QIODevice::WriteOnly));
+        defaults.write(
+            "[Default Applications]\ntext/csv=csv-reader.desktop\n"
+            "text/plain=csv-reader.desktop\n");
+    }
+    const QList<QPair<QByteArray, QByteArray>> env = {
+        {"DISPLAY", ":97"},
+        {"XDG_CURRENT_DESKTOP", ""},
+        {"XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data")))},
+        {"XDG_DATA_DIRS", QFile::encodeName(dir.filePath(QStringLiteral("none")))},
+        {"XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config")))},
+        {"XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath(QStringLiteral("none")))},
+        {"BROWSER", "palvenor-test-no-browser"},
+        {"MAILCAPS", QFile::encodeName(dir.filePath(QStringLiteral("none")))},
+    };
+    QList<QPair<QByteArray, QByteArray>> saved;
+    for (const auto& [name, value] : env) {
+        saved.append({name, qgetenv(name.constData())});
+        qputenv(name.constData(), value);
+    }
+    QtDesktop desktop;
+    const bool took = desktop.OpenFile(QFile::encodeName(csv).toStdString());
+    for (const auto& [name, value] : saved) {
+        value.isNull() ? qunsetenv(name.constData()) : qputenv(name.constData(), value);
+    }
+    QCOMPARE(took, registered);
+    if (registered) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(opened), 5000);
+        QFile written(opened);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(QFile::decodeName(written.readAll()), csv);
+    }
 }
 
 void DesktopQtTest::saveDialog() {

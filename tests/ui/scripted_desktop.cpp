@@ -57,8 +57,9 @@ void ScriptedDesktop::Beep() {
 void ScriptedDesktop::Alert(WindowHandle) {
     calls.push_back({Kind::Alert, {}, {}, {}, {}, 0, 0});
 }
-void ScriptedDesktop::OpenFile(const std::string& path) {
+bool ScriptedDesktop::OpenFile(const std::string& path) {
     calls.push_back({Kind::OpenFile, {}, {}, path, {}, 0, 0});
+    return opener_found;
 }
 void ScriptedDesktop::SetBusyCursor() {
     calls.push_back({Kind::BusyCursor, {}, {}, {}, {}, 0, 0});

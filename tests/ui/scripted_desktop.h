@@ -55,6 +55,8 @@ public:
     // Paths picked in the save dialog, in order; nullopt cancels it.
     std::deque<std::optional<std::string>> save_paths;
     bool taskbar_ready = false;
+    // Whether a program takes the file the user asks to open.
+    bool opener_found = true;
 
     std::vector<DesktopCall> calls;
     // Boxes open now; set when the innermost one was dismissed.
@@ -70,7 +72,7 @@ public:
                                            const SaveRequest& request) override;
     void Beep() override;
     void Alert(WindowHandle window) override;
-    void OpenFile(const std::string& path) override;
+    bool OpenFile(const std::string& path) override;
     void SetBusyCursor() override;
     void RestoreCursor() override;
     bool TaskbarReady() override { return taskbar_ready; }

@@ -275,6 +275,16 @@ TEST_F(RunModelTest, OpenAnsweredYesButTheFileIsGone) {
     EXPECT_EQ(desktop_.Count(Kind::OpenFile), 0);
 }
 
+TEST_F(RunModelTest, OpenAnsweredYesButNoProgramTakesTheFile) {
+    desktop_.opener_found = false;
+    Start();
+    desktop_.answers.push_back({MsgAnswer::Yes, {}});
+    HandOver(Records(1));
+    EXPECT_EQ(desktop_.Messages(), (std::vector{kDoneAsked, ErrorBox(std::string(msg::kOpenFailed) +
+                                                                     "\n" + Path("out.csv"))}));
+    EXPECT_TRUE(window_.Idle());
+}
+
 TEST_F(RunModelTest, EndWithoutRecords) {
     Start();
     HandOver(Records(0));
