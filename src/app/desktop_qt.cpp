@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -25,6 +26,12 @@ QWidget* Widget(ui::WindowHandle handle) {
 }
 
 constexpr int kOpenerWaitMs = 10000;
+
+// Home when the user has no documents folder.
+QString DocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
+}
 
 QString Utf8(const std::string& text) {
     return QString::fromStdString(text);
@@ -91,6 +98,7 @@ std::optional<std::string> QtDesktop::AskSavePath(ui::WindowHandle parent,
     QFileDialog dialog(Widget(parent), Utf8(request.title), QString(), Utf8(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(request.folder.empty() ? DocumentsFolder() : Utf8(request.folder));
     dialog.selectFile(Utf8(request.file_name));
     dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {

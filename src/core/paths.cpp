@@ -14,6 +14,7 @@ namespace {
 constexpr char kPageFileName[] = "tmp.dat";
 constexpr char kSettingsFileName[] = "kst.ini";
 constexpr char kLockName[] = "Kestova_Search";
+constexpr char kStateFileName[] = "state.ini";
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
@@ -79,6 +80,13 @@ std::string DefaultSettingsPath() {
         return dir + kSettingsFileName;
     }
     return OwnFolder(UserFolder("XDG_CONFIG_HOME", ".config")) + kSettingsFileName;
+}
+
+std::string DefaultStatePath() {
+    if (std::string path = Env("PALVENOR_STATE_FILE"); !path.empty()) {
+        return path;
+    }
+    return OwnFolder(UserFolder("XDG_STATE_HOME", ".local/state")) + kStateFileName;
 }
 
 std::string DefaultLockPath() {

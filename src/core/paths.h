@@ -18,6 +18,10 @@ std::string DefaultPageFilePath();
 // $XDG_CONFIG_HOME/palvenor/.
 std::string DefaultSettingsPath();
 
+// What the window remembers for the user besides the settings, UTF-8:
+// PALVENOR_STATE_FILE, else $XDG_STATE_HOME/palvenor/state.ini.
+std::string DefaultStatePath();
+
 // The single-instance lock "Kestova_Search": PALVENOR_LOCK_FILE, else in
 // $XDG_RUNTIME_DIR, else a per-user file in the temp folder.
 std::string DefaultLockPath();

@@ -33,6 +33,8 @@ struct SaveRequest {
     std::string title;
     std::string filter;  // "description (*.ext)"
     std::string file_name;
+    // Where the dialog opens; empty: the user's documents folder.
+    std::string folder;
 
     bool operator==(const SaveRequest&) const = default;
 };

@@ -9,6 +9,7 @@
 #include "core/output_name.h"
 #include "core/paths.h"
 #include "ui/end_of_run.h"
+#include "ui/last_folder.h"
 #include "ui/run_setup.h"
 
 namespace palvenor::ui {
@@ -56,10 +57,12 @@ void RunModel::btnActionClick() {
 bool RunModel::PrepareOutputPath() {
     FOutputPath = msg::kDefaultOutputName;
     const std::optional<std::string> chosen = FDesktop.AskSavePath(
-        FControls.Handle(), {msg::kSaveDialogTitle, msg::kSaveDialogFilter, FOutputPath});
+        FControls.Handle(),
+        {msg::kSaveDialogTitle, msg::kSaveDialogFilter, FOutputPath, LoadLastFolder()});
     if (!chosen) {
         return false;
     }
+    SaveLastFolder(*chosen);
     FOutputPath = WithCsvExtension(*chosen);
     if (FileExists(FOutputPath) && std::remove(FOutputPath.c_str()) != 0) {
         ShowError(msg::kFileInUse);

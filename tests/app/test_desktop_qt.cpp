@@ -207,17 +207,18 @@ void DesktopQtTest::openFile() {
 void DesktopQtTest::saveDialog() {
     QTemporaryDir dir;
     const SaveRequest request{"取得情報の保存先を指定してください", "CSVファイル (*.csv)",
-                              "弁理士一覧.csv"};
+                              "弁理士一覧.csv", dir.path().toStdString()};
     const struct {
         bool accept;
         QString expected;
     } cases[] = {{false, QString()}, {true, dir.filePath(QStringLiteral("chosen"))}};
     for (const auto& c : cases) {
-        QString title;
+        QString title, opened_in;
         QStringList filters, selected;
         bool asks_overwrite = false;
         WhenModal<QFileDialog>([&](QFileDialog* dialog) {
             title = dialog->windowTitle();
+            opened_in = dialog->directory().absolutePath();
             filters = dialog->nameFilters();
             selected = dialog->selectedFiles();
             asks_overwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite) &&
@@ -235,6 +236,7 @@ void DesktopQtTest::saveDialog() {
         QtDesktop desktop;
         const std::optional<std::string> chosen = desktop.AskSavePath(nullptr, request);
         QCOMPARE(title.toStdString(), request.title);
+        QCOMPARE(opened_in, dir.path());
         QCOMPARE(filters, QStringList{QString::fromStdString(request.filter)});
         QCOMPARE(selected.size(), 1);
         QVERIFY2(selected[0].endsWith(QLatin1Char('/') + QString::fromStdString(request.file_name)),

@@ -21,6 +21,7 @@ WindowFixture::WindowFixture() {
     qputenv("PALVENOR_SETTINGS_FILE", SettingsPath().toUtf8());
     qputenv("PALVENOR_PAGE_FILE", PagePath().toUtf8());
     qputenv("PALVENOR_LOCK_FILE", FilePath(QStringLiteral("lock")).toUtf8());
+    qputenv("PALVENOR_STATE_FILE", FilePath(QStringLiteral("state.ini")).toUtf8());
 }
 
 WindowFixture::~WindowFixture() {
@@ -28,6 +29,7 @@ WindowFixture::~WindowFixture() {
     qunsetenv("PALVENOR_SETTINGS_FILE");
     qunsetenv("PALVENOR_PAGE_FILE");
     qunsetenv("PALVENOR_LOCK_FILE");
+    qunsetenv("PALVENOR_STATE_FILE");
 }
 
 QString WindowFixture::FilePath(const QString& name) const {

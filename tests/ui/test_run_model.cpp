@@ -54,6 +54,7 @@ protected:
         setenv("PALVENOR_SITE_BASE", "http://127.0.0.1:9", 1);
         setenv("PALVENOR_SETTINGS_FILE", (dir_ / "kst.ini").c_str(), 1);
         setenv("PALVENOR_PAGE_FILE", (dir_ / "tmp.dat").c_str(), 1);
+        setenv("PALVENOR_STATE_FILE", (dir_ / "state.ini").c_str(), 1);
         unsetenv("PALVENOR_DELAY_MS");
         window_.ticked = {0, 3};
     }
@@ -62,6 +63,7 @@ protected:
         unsetenv("PALVENOR_SITE_BASE");
         unsetenv("PALVENOR_SETTINGS_FILE");
         unsetenv("PALVENOR_PAGE_FILE");
+        unsetenv("PALVENOR_STATE_FILE");
         fs::remove_all(dir_);
     }
 
@@ -109,7 +111,7 @@ TEST_F(RunModelTest, StartPutsTheWindowIntoItsRunningStateAndStartsOneWorker) {
     EXPECT_FALSE(fs::exists(Path("data.csv")));  // the old file is gone before the run
 
     EXPECT_EQ(desktop_.calls[0].save,
-              (SaveRequest{msg::kSaveDialogTitle, msg::kSaveDialogFilter, "弁理士一覧.csv"}));
+              (SaveRequest{msg::kSaveDialogTitle, msg::kSaveDialogFilter, "弁理士一覧.csv", ""}));
     EXPECT_EQ(desktop_.Kinds(), (std::vector<Kind>{Kind::SaveDialog, Kind::BusyCursor}));
     EXPECT_TRUE(window_.RunningState());
     EXPECT_EQ(window_.status, msg::kFetching);
@@ -118,6 +120,28 @@ TEST_F(RunModelTest, StartPutsTheWindowIntoItsRunningStateAndStartsOneWorker) {
     EXPECT_EQ(window_.repaints, 1);
     EXPECT_TRUE(Model().Running());
     EXPECT_EQ(Model().Status(), RunStatus::Normal);
+}
+
+// The dialog opens where the user saved last time, even after a restart;
+// a folder that has gone since is not offered.
+TEST_F(RunModelTest, SaveDialogOpensInTheLastFolder) {
+    const std::string folder = Path("結果");
+    fs::create_directories(folder);
+    desktop_.save_paths.push_back(folder + "/a.csv");
+    Model().btnActionClick();
+    HandOver(Records(0));
+    model_.reset();
+    Start();
+    HandOver(Records(0));
+    fs::remove_all(folder);
+    Start();
+    std::vector<std::string> offered;
+    for (const DesktopCall& call : desktop_.calls) {
+        if (call.kind == Kind::SaveDialog) {
+            offered.push_back(call.save.folder);
+        }
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"", folder + "/", dir_.string() + "/"}));
 }
 
 TEST_F(RunModelTest, StartRefusals) {

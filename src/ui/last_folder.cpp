@@ -1,0 +1,26 @@
+#include "ui/last_folder.h"
+
+#include "core/ini_file.h"
+#include "core/paths.h"
+
+namespace palvenor::ui {
+namespace {
+
+constexpr char kSection[] = "Window";
+constexpr char kKey[] = "LastFolder";
+
+}  // namespace
+
+std::string LoadLastFolder() {
+    const std::string folder = ReadIniString(DefaultStatePath(), kSection, kKey, "");
+    return !folder.empty() && IsDirectory(folder) ? folder : std::string();
+}
+
+void SaveLastFolder(const std::string& chosen_file) {
+    const std::string folder = DirectoryOf(chosen_file);
+    if (!folder.empty()) {
+        WriteIniString(DefaultStatePath(), kSection, kKey, folder);
+    }
+}
+
+}  // namespace palvenor::ui
