@@ -3,10 +3,12 @@
 #include <exception>
 
 #include "app/frm_main.h"
+#include "app/front_request.h"
 #include "app/qt_text.h"
 #include "app/qt_translations.h"
 #include "app/window_font.h"
 #include "core/messages.h"
+#include "core/paths.h"
 
 namespace palvenor::app {
 
@@ -42,6 +44,12 @@ void ShowFailure(ui::Desktop& desktop, const QString& message) {
 
 int RunMainWindow(PalvenorApplication& app, ui::Desktop& desktop) {
     TFrmMain window(desktop);
+    const FrontRequestListener front_requests(DefaultLockPath(), [&window] {
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
     QObject::connect(&window, &TFrmMain::EndProgram, &app, [] { QCoreApplication::exit(0); });
     window.show();
     QApplication::exec();

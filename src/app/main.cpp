@@ -4,6 +4,7 @@
 #include "app/app_main.h"
 #include "app/command_line.h"
 #include "app/desktop_qt.h"
+#include "app/front_request.h"
 #include "core/instance_lock.h"
 #include "core/paths.h"
 
@@ -13,7 +14,9 @@ int main(int argc, char* argv[]) {
     }
     // Before anything is shown: a second instance leaves without a trace.
     palvenor::InstanceLock lock;
-    if (!lock.Acquire(palvenor::DefaultLockPath())) {
+    const std::string lock_path = palvenor::DefaultLockPath();
+    if (!lock.Acquire(lock_path)) {
+        palvenor::app::AskRunningCopyToFront(lock_path);
         return 1;
     }
     palvenor::app::PalvenorApplication app(argc, argv);
