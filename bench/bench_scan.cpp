@@ -38,7 +38,10 @@ void BM_DetailPageFile(benchmark::State& state) {
     std::vector<std::string_view> lines;
     size_t next = 0;
     for (auto _ : state) {
-        palvenor::LoadText(paths[next++ % kPages], text);
+        if (!palvenor::LoadText(paths[next++ % kPages], text).ok()) {
+            state.SkipWithError("a page file could not be read");
+            break;
+        }
         palvenor::SplitLineViews(text, lines);
         benchmark::DoNotOptimize(
             palvenor::ScanDetailLines(lines, "http://127.0.0.1/x", kNeverStop, cleaned));

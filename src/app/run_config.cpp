@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/messages.h"
+#include "core/error_text.h"
 #include "core/paths.h"
 #include "core/site.h"
 #include "core/whole_number.h"
@@ -20,11 +20,10 @@ std::optional<std::chrono::milliseconds> DelayFromEnvironment() {
 SiteBaseChoice ChooseSiteBase() {
     SiteBaseChoice choice;
     const std::string raw = FindSiteBase("", DefaultSettingsPath());
-    if (auto normalized = NormalizeSiteBase(raw, &choice.error)) {
+    if (Result<std::string> normalized = NormalizeSiteBase(raw)) {
         choice.site_base = *normalized;
-        choice.error.clear();
-    } else if (choice.error.empty()) {
-        choice.error = raw.empty() ? msg::kSiteBaseMissing : msg::kSiteBaseInvalid;
+    } else {
+        choice.error = ErrorMessage(normalized.error().kind);
     }
     return choice;
 }

@@ -15,38 +15,35 @@ int ParseIndex(const std::string& item) {
     return static_cast<int>(ParseWholeNumber(item, 0, kAreaCount - 1).value_or(-1));
 }
 
-bool AddItem(const std::string& item, const std::string& whole, std::vector<int>& areas,
-             std::string* error) {
+Status AddItem(const std::string& item, const std::string& whole, std::vector<int>& areas) {
     if (item.empty()) {
-        *error = std::string(text::kEmptyArea) + whole;
-        return false;
+        return Error{ErrorKind::kBadArgument, text::kEmptyArea + whole, {}};
     }
     if (item == "all") {
         for (int i = 0; i < kAreaCount; ++i) {
             areas.push_back(i);
         }
-        return true;
+        return {};
     }
     const bool digits = item.find_first_not_of("0123456789") == std::string::npos;
     const int index = digits ? ParseIndex(item) : FindAreaByName(item);
     if (index < 0) {
-        *error = std::string(text::kUnknownArea) + item;
-        return false;
+        return Error{ErrorKind::kBadArgument, text::kUnknownArea + item, {}};
     }
     areas.push_back(index);
-    return true;
+    return {};
 }
 
 }  // namespace
 
-std::optional<std::vector<int>> ParseAreaList(const std::string& list, std::string* error) {
+Result<std::vector<int>> ParseAreaList(const std::string& list) {
     std::vector<int> areas;
     size_t start = 0;
     while (true) {
         const size_t comma = list.find(',', start);
         const std::string item = list.substr(start, comma - start);
-        if (!AddItem(item, list, areas, error)) {
-            return std::nullopt;
+        if (Status added = AddItem(item, list, areas); !added.ok()) {
+            return added.error();
         }
         if (comma == std::string::npos) {
             break;

@@ -2,16 +2,17 @@
 // list indexes a run takes.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/result.h"
 
 namespace palvenor::cli {
 
 // "0,12,東京都23区,all": indexes, names as listed in the window, or "all".
-// Returns the indexes ascending and without duplicates; on an unknown or empty
-// item returns nullopt and sets *error.
-std::optional<std::vector<int>> ParseAreaList(const std::string& list, std::string* error);
+// Gives the indexes ascending and without duplicates; an unknown or empty item
+// fails with ErrorKind::kBadArgument, its detail saying which.
+Result<std::vector<int>> ParseAreaList(const std::string& list);
 
 // The settings value "Area": character i is '1' when area i is ticked.
 std::vector<int> AreasFromSettingsValue(const std::string& value);

@@ -15,6 +15,7 @@
 #include "cli/stop_signal.h"
 #include "core/areas.h"
 #include "core/download.h"
+#include "core/error_text.h"
 #include "core/ini_file.h"
 #include "core/instance_lock.h"
 #include "core/messages.h"
@@ -61,12 +62,12 @@ std::vector<int> SelectedAreas(const CliOptions& options, const std::string& set
 
 std::optional<std::string> ResolveSiteBase(const CliOptions& options,
                                            const std::string& settings_path) {
-    std::string error;
-    auto base = NormalizeSiteBase(FindSiteBase(options.site_base, settings_path), &error);
+    Result<std::string> base = NormalizeSiteBase(FindSiteBase(options.site_base, settings_path));
     if (!base) {
-        PrintError(error);
+        PrintError(ErrorMessage(base.error().kind));
+        return std::nullopt;
     }
-    return base;
+    return *std::move(base);
 }
 
 // The window deletes an existing file before the run, so the run never mixes
@@ -78,7 +79,7 @@ bool RemoveExistingOutput(const std::string& path) {
 std::string PreparePageFile() {
     const std::string path = DefaultPageFilePath();
     if (const std::string dir = DirectoryOf(path); !dir.empty()) {
-        MakeDirectories(dir);
+        static_cast<void>(MakeDirectories(dir));
     }
     return path;
 }
@@ -126,15 +127,15 @@ int RunWithOptions(const CliOptions& options) {
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args) {
-    const ParseResult parsed = ParseCommandLine(args);
-    if (!parsed.options) {
-        PrintUsageError(parsed.error);
+    const Result<CliOptions> options = ParseCommandLine(args);
+    if (!options) {
+        PrintUsageError(options.error().detail);
         return kExitUsage;
     }
-    if (AnswerInformation(*parsed.options)) {
+    if (AnswerInformation(*options)) {
         return kExitDone;
     }
-    return RunWithOptions(*parsed.options);
+    return RunWithOptions(*options);
 }
 
 }  // namespace palvenor::cli

@@ -14,35 +14,41 @@ namespace palvenor::cli {
 
 namespace {
 
-using ValueSetter = std::function<bool(CliOptions&, const std::string&, std::string*)>;
+using ValueSetter = std::function<Status(CliOptions&, const std::string&)>;
 
-bool SetAreas(CliOptions& options, const std::string& value, std::string* error) {
-    options.areas = ParseAreaList(value, error);
-    return options.areas.has_value();
+Error BadArgument(std::string sentence) {
+    return Error{ErrorKind::kBadArgument, std::move(sentence), {}};
 }
 
-bool SetOutput(CliOptions& options, const std::string& value, std::string* error) {
+Status SetAreas(CliOptions& options, const std::string& value) {
+    Result<std::vector<int>> areas = ParseAreaList(value);
+    if (!areas) {
+        return areas.error();
+    }
+    options.areas = *std::move(areas);
+    return {};
+}
+
+Status SetOutput(CliOptions& options, const std::string& value) {
     if (value.empty()) {
-        *error = text::kEmptyOutput;
-        return false;
+        return BadArgument(text::kEmptyOutput);
     }
     options.output = WithCsvExtension(value);
-    return true;
+    return {};
 }
 
-bool SetSiteBase(CliOptions& options, const std::string& value, std::string*) {
+Status SetSiteBase(CliOptions& options, const std::string& value) {
     options.site_base = value;
-    return true;
+    return {};
 }
 
-bool SetDelay(CliOptions& options, const std::string& value, std::string* error) {
+Status SetDelay(CliOptions& options, const std::string& value) {
     const auto ms = ParseWholeNumber(value, 0, RunConfig::kMaxDelayMs);
     if (!ms) {
-        *error = text::kBadDelay + value;
-        return false;
+        return BadArgument(text::kBadDelay + value);
     }
     options.delay = std::chrono::milliseconds(*ms);
-    return true;
+    return {};
 }
 
 const std::map<std::string, ValueSetter>& ValueOptions() {
@@ -66,43 +72,40 @@ const std::map<std::string, bool CliOptions::*>& FlagOptions() {
 }
 
 // Handles args[i] (and its value); advances i past what it used.
-bool ParseOne(const std::vector<std::string>& args, size_t& i, CliOptions& options,
-              std::string* error) {
+Status ParseOne(const std::vector<std::string>& args, size_t& i, CliOptions& options) {
     const std::string& arg = args[i++];
     if (const auto flag = FlagOptions().find(arg); flag != FlagOptions().end()) {
         options.*(flag->second) = true;
-        return true;
+        return {};
     }
     const size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     const auto setter = ValueOptions().find(name);
     if (setter == ValueOptions().end()) {
         const bool looks_like_option = arg.size() > 1 && arg[0] == '-';
-        *error = (looks_like_option ? text::kUnknownOption : text::kUnexpectedArgument) + arg;
-        return false;
+        return BadArgument((looks_like_option ? text::kUnknownOption : text::kUnexpectedArgument) +
+                           arg);
     }
     if (equals != std::string::npos) {
-        return setter->second(options, arg.substr(equals + 1), error);
+        return setter->second(options, arg.substr(equals + 1));
     }
     if (i >= args.size()) {
-        *error = text::kMissingValue + arg;
-        return false;
+        return BadArgument(text::kMissingValue + arg);
     }
-    return setter->second(options, args[i++], error);
+    return setter->second(options, args[i++]);
 }
 
 }  // namespace
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
     CliOptions options;
     options.output = msg::kDefaultOutputName;
-    std::string error;
     for (size_t i = 0; i < args.size();) {
-        if (!ParseOne(args, i, options, &error)) {
-            return {std::nullopt, error};
+        if (Status taken = ParseOne(args, i, options); !taken.ok()) {
+            return taken.error();
         }
     }
-    return {options, {}};
+    return options;
 }
 
 }  // namespace palvenor::cli

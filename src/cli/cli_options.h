@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
+
 namespace palvenor::cli {
 
 struct CliOptions {
@@ -21,13 +23,9 @@ struct CliOptions {
     bool version = false;
 };
 
-struct ParseResult {
-    std::optional<CliOptions> options;
-    std::string error;  // for the user, set when options is empty
-};
-
 // args: the arguments after the program name. Options take their value as the
-// next argument or after '=' ("--areas=0,1").
-ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// next argument or after '=' ("--areas=0,1"). What cannot be taken fails with
+// ErrorKind::kBadArgument, its detail the sentence for the user.
+Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args);
 
 }  // namespace palvenor::cli

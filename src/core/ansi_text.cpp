@@ -73,17 +73,17 @@ int TakeBase(std::string_view& digits) {
     return 10;
 }
 
-bool ReadFile(const std::string& path, std::string& content) {
+Status ReadFile(const std::string& path, std::string& content) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return FileError(errno, path);
     }
     struct stat info {};
     if (fstat(fd, &info) == 0 && info.st_size > 0) {
         content.reserve(static_cast<size_t>(info.st_size));
     }
     char buffer[65536];
-    bool ok = true;
+    Status status;
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got > 0) {
@@ -93,13 +93,15 @@ bool ReadFile(const std::string& path, std::string& content) {
             if (S_ISREG(info.st_mode) && content.size() == static_cast<size_t>(info.st_size)) {
                 break;
             }
-        } else if (got == 0 || errno != EINTR) {
-            ok = got == 0;
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            status = FileError(errno, path);
             break;
         }
     }
     close(fd);
-    return ok;
+    return status;
 }
 
 }  // namespace
@@ -341,40 +343,38 @@ void ForEachLineOf(std::string_view content, const std::function<void(std::strin
     LineSplitter<const std::function<void(std::string_view)>>::SplitWhole(content, on_line);
 }
 
-bool LoadText(const std::string& path, std::string& content) {
+Status LoadText(const std::string& path, std::string& content) {
     content.clear();
-    if (!ReadFile(path, content)) {
-        const int error = errno;
+    Status status = ReadFile(path, content);
+    if (!status.ok()) {
         content.clear();
-        errno = error;
-        return false;
     }
-    return true;
+    return status;
 }
 
-bool ForEachLine(const std::string& path, const std::function<void(std::string_view)>& on_line,
-                 size_t chunk_size) {
+Status ForEachLine(const std::string& path, const std::function<void(std::string_view)>& on_line,
+                   size_t chunk_size) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return FileError(errno, path);
     }
     LineSplitter<const std::function<void(std::string_view)>> splitter(on_line);
     std::string chunk(chunk_size, '\0');
-    bool ok = true;
+    Status status;
     for (;;) {
         const ssize_t got = read(fd, chunk.data(), chunk.size());
         if (got > 0) {
             splitter.Feed(std::string_view(chunk.data(), static_cast<size_t>(got)));
-        } else if (got == 0 || errno != EINTR) {
-            ok = got == 0;
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            status = FileError(errno, path);
             break;
         }
     }
-    const int read_error = errno;  // the last lines' handlers must not hide it
     close(fd);
     splitter.Finish();
-    errno = read_error;
-    return ok;
+    return status;
 }
 
 }  // namespace palvenor

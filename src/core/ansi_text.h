@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
+
 namespace palvenor {
 
 // True for the first byte of a double-byte character of code page 932.
@@ -46,15 +48,15 @@ void SplitLineViews(std::string_view content, std::vector<std::string_view>& lin
 // Gives the lines of content one at a time, as views into it.
 void ForEachLineOf(std::string_view content, const std::function<void(std::string_view)>& on_line);
 
-// Loads a whole file. False when it cannot be read; content is then empty and
-// errno tells why (ENOENT: there is no such file).
-bool LoadText(const std::string& path, std::string& content);
+// Loads a whole file into content, whose buffer is reused from call to call.
+// When the file cannot be read, content is empty and the error says why
+// (ErrorKind::kNoSuchFile: there is no such file).
+Status LoadText(const std::string& path, std::string& content);
 
 // Reads a file line by line, by the same rules as SplitLines, without holding
-// it whole; each line is a view valid during its call only. False when the
-// file cannot be read (lines read before a failure have been given), with
-// errno telling why.
-bool ForEachLine(const std::string& path, const std::function<void(std::string_view)>& on_line,
-                 size_t chunk_size = 64 * 1024);
+// it whole; each line is a view valid during its call only. When the file
+// cannot be read, the lines read before the failure have been given.
+Status ForEachLine(const std::string& path, const std::function<void(std::string_view)>& on_line,
+                   size_t chunk_size = 64 * 1024);
 
 }  // namespace palvenor

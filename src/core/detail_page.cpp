@@ -209,11 +209,11 @@ void ScanDetailPage(RunContext& run, const std::string& detail_query) {
     const Record record = ScanDetailLines(
         lines, address, [&run] { return run.StopRequested(); }, run.cleaned_lines);
     // Written also when a stop cut the scan short: what was found is kept.
-    if (run.output.WriteRecord(record)) {
+    Status written = run.output.WriteRecord(record);
+    if (written.ok()) {
         ++run.outcome.records;
-    } else {
-        ++run.outcome.failed_writes;
     }
+    CountWrite(run, std::move(written));
     run.outcome.found_any = true;
 }
 

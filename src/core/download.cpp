@@ -22,10 +22,9 @@ namespace palvenor {
 namespace {
 
 // The page file is written in pieces of at most this many bytes, each cut at
-// its first NUL. The pieces used to be whatever one network read returned;
-// we cut the body into consecutive pieces of this size from its first byte
-// instead, so the same answer always gives the same page file, however the
-// network happens to split it.
+// its first NUL. The pieces are cut from the body's first byte on, not taken
+// as the network's reads deliver them, so the same answer always gives the
+// same page file, however the network happens to split it.
 constexpr size_t kPieceSize = 1000;
 // libcurl hands over at most this much at a time: the body streams to disk.
 constexpr long kReceiveBufferSize = 16 * 1024;
@@ -50,21 +49,19 @@ public:
     void Take(const char* data, size_t size);
     void Close();
 
-    bool failed() const { return failed_; }
     bool opened() const { return opened_; }
     // The copy holds exactly what the page file holds.
-    bool copied() const { return copy_ != nullptr && opened_ && !failed_; }
-    const std::string& failure() const { return failure_; }
+    bool copied() const { return copy_ != nullptr && opened_ && status_.ok(); }
+    // The first failure of the page file.
+    const Status& status() const { return status_; }
 
 private:
     void WriteOut(const char* data, size_t size);
-    void Fail(const char* what);
 
     PageFile& file_;
     std::string* copy_;  // null: no copy wanted, or the page outgrew the limit
     bool opened_ = false;
-    bool failed_ = false;
-    std::string failure_;
+    Status status_;
     // Bytes of the current piece seen so far, and whether a NUL was among them.
     size_t piece_seen_ = 0;
     bool piece_cut_ = false;
@@ -75,9 +72,7 @@ void PageWriter::Open() {
         return;
     }
     opened_ = true;
-    if (!file_.Begin()) {
-        Fail("could not be created");
-    }
+    status_ = file_.Begin();
 }
 
 void PageWriter::Take(const char* data, size_t size) {
@@ -102,11 +97,11 @@ void PageWriter::Take(const char* data, size_t size) {
 }
 
 void PageWriter::WriteOut(const char* data, size_t size) {
-    if (failed_) {
+    if (!status_.ok()) {
         return;
     }
-    if (!file_.Write(data, size)) {
-        Fail("could not be written");
+    status_ = file_.Write(data, size);
+    if (!status_.ok()) {
         return;
     }
     if (copy_ != nullptr) {
@@ -120,19 +115,15 @@ void PageWriter::WriteOut(const char* data, size_t size) {
 }
 
 // Once for every call that began the page; a page that could not be written
-// whole is still cut to what was written, as before.
+// whole is still cut to what was written.
 void PageWriter::Close() {
     if (!opened_) {
         return;
     }
-    if (!file_.End() && !failed_) {
-        Fail("could not be written");
+    Status ended = file_.End();
+    if (status_.ok()) {
+        status_ = std::move(ended);
     }
-}
-
-void PageWriter::Fail(const char* what) {
-    failed_ = true;
-    failure_ = "page file " + file_.path() + " " + what + ": " + std::strerror(errno);
 }
 
 // What one call learns while the answer comes in. The header fields describe
@@ -281,11 +272,36 @@ void SetOptions(CURL* curl, const std::string& url, const DownloadOptions& optio
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
 }
 
-void AppendError(std::string& error, const std::string& more) {
-    if (!error.empty()) {
-        error += "; ";
+ErrorKind TransferErrorKind(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_CONNECT:
+            return ErrorKind::kCannotConnect;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return ErrorKind::kNameNotFound;
+        case CURLE_OPERATION_TIMEDOUT:
+            return ErrorKind::kTimedOut;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING:
+            return ErrorKind::kCutShort;
+        case CURLE_TOO_MANY_REDIRECTS:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return ErrorKind::kRedirect;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            return ErrorKind::kTls;
+        default:
+            return ErrorKind::kNetwork;
     }
-    error += more;
 }
 
 // A whole number of seconds from the environment, or fallback.
@@ -309,17 +325,6 @@ DownloadOptions DownloadOptions::FromEnvironment() {
     return options;
 }
 
-DownloadResult DownloadToFile(const std::string& url, const std::string& page_path,
-                              const DownloadOptions& options) {
-    return DownloadToFile(url, page_path, options, nullptr);
-}
-
-DownloadResult DownloadToFile(const std::string& url, const std::string& page_path,
-                              const DownloadOptions& options, std::string* page_copy) {
-    PageFile page_file(page_path);
-    return DownloadToFile(url, page_file, options, page_copy);
-}
-
 DownloadResult DownloadToFile(const std::string& url, PageFile& page_file,
                               const DownloadOptions& options, std::string* page_copy) {
     // A failed download must never leave the page of an earlier one behind:
@@ -330,7 +335,7 @@ DownloadResult DownloadToFile(const std::string& url, PageFile& page_file,
     CURL* curl = InitCurl() ? curl_easy_init() : nullptr;
     if (curl == nullptr) {
         page_file.Remove();
-        result.error = "the transfer could not be started";
+        result.transfer = Error{ErrorKind::kNetwork, url, curl_easy_strerror(CURLE_FAILED_INIT)};
         return result;
     }
     Transfer transfer(page_file, page_copy);
@@ -342,24 +347,18 @@ DownloadResult DownloadToFile(const std::string& url, PageFile& page_file,
     curl_easy_cleanup(curl);
     transfer.page.Close();
 
-    result.transfer_ok = code == CURLE_OK;
     result.retry_after_sec = transfer.final_answer ? transfer.retry_after_sec : -1;
-    if (code != CURLE_OK) {
-        result.error = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
+    if (transfer.too_large) {
+        result.transfer = Error{ErrorKind::kTooLarge, url, {}};
+    } else if (code != CURLE_OK) {
+        result.transfer = Error{TransferErrorKind(code), url,
+                                error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code)};
     }
     if (!transfer.page.opened() || transfer.too_large) {
         page_file.Remove();
     }
-    if (transfer.too_large) {
-        result.too_large = true;
-        result.error =
-            "the page is larger than " + std::to_string(options.max_page_bytes) + " bytes";
-    }
-    result.page_file_failed = transfer.page.failed();
+    result.page_file = transfer.page.status();
     result.page_copied = transfer.page.copied() && !transfer.too_large;
-    if (result.page_file_failed) {
-        AppendError(result.error, transfer.page.failure());
-    }
     return result;
 }
 

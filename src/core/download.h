@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/page_file.h"
+#include "core/result.h"
 
 namespace palvenor {
 
@@ -24,38 +25,31 @@ struct DownloadOptions {
 };
 
 struct DownloadResult {
-    // True when the whole body arrived (whatever the status).
-    bool transfer_ok = false;
+    // Of the answer kept; 0 when none came.
     long http_status = 0;
     // Seconds asked for by a Retry-After header, or -1.
     long retry_after_sec = -1;
-    // The page file could not be created or written; the answer was still
-    // read to its end.
-    bool page_file_failed = false;
-    // The body went past max_page_bytes; nothing of it is kept.
-    bool too_large = false;
-    // See the overload with page_copy.
+    // See DownloadToFile.
     bool page_copied = false;
-    std::string error;
+    // Why the whole body did not arrive; ok when it did, whatever the status.
+    // A body over max_page_bytes is ErrorKind::kTooLarge: nothing of it is kept.
+    Status transfer;
+    // Why the page file could not be created or written; the answer was still
+    // read to its end.
+    Status page_file;
 };
 
 // GETs url and writes the body into the page file, chunk by chunk, each chunk
 // cut at its first NUL byte; an attempt that gets no answer leaves no page
 // file. The status is reported, not acted on: the body of an error answer is
 // stored like any other.
-DownloadResult DownloadToFile(const std::string& url, const std::string& page_path,
-                              const DownloadOptions& options);
-
-// The same, and page_copy receives the bytes written to the page file, so
-// that a caller need not read back a small page it has just had written;
-// DownloadResult::page_copied tells whether page_copy holds the whole page
-// file (it does not for a page over kPageCopyLimit, nor when the file could
-// not be written or was not created).
+//
+// page_copy, when given, receives the bytes written to the page file, so that
+// a caller need not read back a small page it has just had written;
+// DownloadResult::page_copied tells whether it holds the whole page file (it
+// does not for a page over kPageCopyLimit, nor when the file could not be
+// written or was not created).
 inline constexpr size_t kPageCopyLimit = 256 * 1024;
-DownloadResult DownloadToFile(const std::string& url, const std::string& page_path,
-                              const DownloadOptions& options, std::string* page_copy);
-
-// The same into a page file a run keeps between its pages.
 DownloadResult DownloadToFile(const std::string& url, PageFile& page_file,
                               const DownloadOptions& options, std::string* page_copy);
 

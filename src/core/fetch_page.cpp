@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <cerrno>
+#include <string>
 #include <thread>
 
 #include "core/ansi_text.h"
@@ -15,14 +15,22 @@ using std::chrono::milliseconds;
 // Worth another try: the network or the server may do better in a moment. A
 // page too large to keep would only be too large again.
 bool IsTransient(const DownloadResult& result) {
-    if (result.too_large) {
-        return false;
+    if (!result.transfer.ok()) {
+        return result.transfer.error().kind != ErrorKind::kTooLarge;
     }
-    return !result.transfer_ok || result.http_status == 429 || result.http_status >= 500;
+    return result.http_status == 429 || result.http_status >= 500;
 }
 
-bool IsFailure(const DownloadResult& result) {
-    return !result.transfer_ok || result.http_status >= 400 || result.page_file_failed;
+// Why the page is lost, if it is: the transfer, the answer's status, the
+// page file, in that order.
+Status PageStatus(const std::string& url, const DownloadResult& result) {
+    if (!result.transfer.ok()) {
+        return result.transfer;
+    }
+    if (result.http_status >= 400) {
+        return Error{ErrorKind::kHttpStatus, url, "HTTP " + std::to_string(result.http_status)};
+    }
+    return result.page_file;
 }
 
 // Sleeps in short slices so that a stop request ends a long retry wait early.
@@ -66,11 +74,24 @@ DownloadResult Download(RunContext& run, const std::string& url, std::string* pa
     return result;
 }
 
+// A page file that is not there is no page (the download said why); one
+// that cannot be read is a page lost.
+Status ReadStatus(Status read) {
+    if (!read.ok() && read.error().kind == ErrorKind::kNoSuchFile) {
+        return {};
+    }
+    return read;
+}
+
 void CountIfFailed(RunContext& run, const std::string& url, const DownloadResult& result,
-                   bool read) {
-    if (IsFailure(result) || !read) {
+                   Status read) {
+    Status page = PageStatus(url, result);
+    if (page.ok()) {
+        page = std::move(read);
+    }
+    if (!page.ok()) {
         ++run.outcome.failed_pages;
-        run.outcome.failed_addresses.push_back(url);
+        run.outcome.page_failures.push_back({url, page.error()});
     }
 }
 
@@ -79,29 +100,28 @@ void CountIfFailed(RunContext& run, const std::string& url, const DownloadResult
 void FetchPage(RunContext& run, const std::string& url, std::vector<std::string_view>& lines) {
     const DownloadResult result = Download(run, url, &run.page_copy);
     // A small page is split from the bytes just written to the page file
-    // rather than read back from it. No page file is no page (the download
-    // said why); one that cannot be read is a page lost.
-    bool read = true;
+    // rather than read back from it.
+    Status read;
     std::string_view page = run.page_copy;
     if (!result.page_copied) {
-        read = LoadText(run.config.page_file_path, run.page_text) || errno == ENOENT;
+        read = ReadStatus(LoadText(run.config.page_file_path, run.page_text));
         page = run.page_text;
     }
     SplitLineViews(page, lines);
-    CountIfFailed(run, url, result, read);
+    CountIfFailed(run, url, result, std::move(read));
 }
 
 void FetchPageLines(RunContext& run, const std::string& url,
                     const std::function<void(std::string_view)>& on_line) {
     const DownloadResult result = Download(run, url, &run.page_copy);
     // As above: only a large list is read back, line by line.
-    bool read = true;
+    Status read;
     if (result.page_copied) {
         ForEachLineOf(run.page_copy, on_line);
     } else {
-        read = ForEachLine(run.config.page_file_path, on_line) || errno == ENOENT;
+        read = ReadStatus(ForEachLine(run.config.page_file_path, on_line));
     }
-    CountIfFailed(run, url, result, read);
+    CountIfFailed(run, url, result, std::move(read));
 }
 
 }  // namespace palvenor

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -126,19 +127,26 @@ KeyPlace FindKey(const std::vector<IniLine>& lines, const std::string& section,
     return place;
 }
 
-bool WriteWhole(const std::string& path, const std::string& content) {
+Status WriteWhole(const std::string& path, const std::string& content) {
     const std::string temp = path + ".tmp";
     std::FILE* file = std::fopen(temp.c_str(), "wb");
     if (file == nullptr) {
-        return false;
+        return FileError(errno, path);
     }
-    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+    Status status;
+    if (std::fwrite(content.data(), 1, content.size(), file) != content.size()) {
+        status = FileError(errno, path);
+    }
+    if (std::fclose(file) != 0 && status.ok()) {
+        status = FileError(errno, path);
+    }
+    if (status.ok() && std::rename(temp.c_str(), path.c_str()) != 0) {
+        status = FileError(errno, path);
+    }
+    if (!status.ok()) {
         std::remove(temp.c_str());
-        return false;
     }
-    return true;
+    return status;
 }
 
 }  // namespace
@@ -157,11 +165,15 @@ std::string ReadIniString(const std::string& path, const std::string& section,
     return value;
 }
 
-bool WriteIniString(const std::string& path, const std::string& section, const std::string& key,
-                    const std::string& value) {
-    // A read-only file stays unchanged, as the system's profile functions leave it.
-    if (IsDirectory(path) || (FileExists(path) && access(path.c_str(), W_OK) != 0)) {
-        return false;
+Status WriteIniString(const std::string& path, const std::string& section, const std::string& key,
+                      const std::string& value) {
+    if (IsDirectory(path)) {
+        return FileError(EISDIR, path);
+    }
+    // A file the user made read-only stays unchanged, though its folder would
+    // let a new one be renamed over it.
+    if (FileExists(path) && access(path.c_str(), W_OK) != 0) {
+        return FileError(errno, path);
     }
     std::vector<IniLine> lines = FileExists(path) ? ReadLines(path) : std::vector<IniLine>{};
     const KeyPlace place = FindKey(lines, section, key);

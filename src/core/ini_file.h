@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/result.h"
+
 namespace palvenor {
 
 // The value, or fallback when the file, section or key is missing.
@@ -12,8 +14,8 @@ std::string ReadIniString(const std::string& path, const std::string& section,
 
 // Sets one value, creating the file, section or key when missing. Writes to a
 // temporary file beside it and renames it over, so a failure never leaves a
-// half-written file. False when the file could not be written.
-bool WriteIniString(const std::string& path, const std::string& section, const std::string& key,
-                    const std::string& value);
+// half-written file.
+Status WriteIniString(const std::string& path, const std::string& section, const std::string& key,
+                      const std::string& value);
 
 }  // namespace palvenor

@@ -46,6 +46,26 @@ inline constexpr char kOutputNotOpened[] =
 // An unexpected failure ended the run early; the reason follows on a new line.
 inline constexpr char kRunFailed[] = "取得中にエラーが発生しました。";
 
+// Why something failed: one short phrase per kind of failure, which the
+// address or path and the system's own words may follow.
+inline constexpr char kErrorCannotConnect[] = "接続できませんでした";
+inline constexpr char kErrorNameNotFound[] = "名前を解決できませんでした";
+inline constexpr char kErrorTls[] = "安全な接続（TLS）を確立できませんでした";
+inline constexpr char kErrorTimedOut[] = "時間切れになりました";
+inline constexpr char kErrorHttpStatus[] = "サーバーがエラーを返しました";
+inline constexpr char kErrorTooLarge[] = "ページが大きすぎます";
+inline constexpr char kErrorCutShort[] = "受信が途中で切れました";
+inline constexpr char kErrorRedirect[] = "転送先をたどれませんでした";
+inline constexpr char kErrorNetwork[] = "通信に失敗しました";
+inline constexpr char kErrorNoSuchFile[] = "ファイルまたはフォルダーがありません";
+inline constexpr char kErrorPermissionDenied[] = "アクセスが拒否されました";
+inline constexpr char kErrorIsFolder[] = "ファイルではなくフォルダーです";
+inline constexpr char kErrorDiskFull[] = "ディスクがいっぱいです";
+inline constexpr char kErrorReadOnly[] = "読み取り専用です";
+inline constexpr char kErrorOtherIo[] = "読み書きに失敗しました";
+inline constexpr char kErrorBadArgument[] = "指定に誤りがあります";
+inline constexpr char kErrorUnexpected[] = "予期しないエラーが発生しました";
+
 // Added to the end-of-run message when something was lost; %d is a count.
 inline constexpr char kFailedPagesFormat[] = "%d ページを取得できませんでした。";
 inline constexpr char kFailedWritesFormat[] =

@@ -17,11 +17,11 @@ bool PageFile::IsStillAtPath() const {
     return ::fstat(fd_, &info) == 0 && info.st_nlink > 0;
 }
 
-bool PageFile::Begin() {
+Status PageFile::Begin() {
     page_size_ = 0;
     pending_.clear();
     if (fd_ >= 0 && IsStillAtPath()) {
-        return true;
+        return {};
     }
     Close();
     // The old page is overwritten from its start and cut to the new length at
@@ -34,38 +34,36 @@ bool PageFile::Begin() {
     }
     struct stat info {};
     if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
-        const int error = errno;
+        Error error = FileError(errno, path_);
         Close();
-        errno = error;
-        return false;
+        return error;
     }
     file_size_ = info.st_size;
-    return true;
+    return {};
 }
 
-bool PageFile::Write(const char* data, size_t size) {
+Status PageFile::Write(const char* data, size_t size) {
     if (fd_ < 0) {
-        errno = EBADF;
-        return false;
+        return FileError(EBADF, path_);
     }
     pending_.append(data, size);
-    return pending_.size() < kFlushSize || Flush();
+    if (pending_.size() < kFlushSize) {
+        return {};
+    }
+    return Flush();
 }
 
-bool PageFile::Flush() {
+Status PageFile::Flush() {
     const char* data = pending_.data();
     size_t size = pending_.size();
-    bool ok = true;
+    Status status;
     while (size > 0) {
         const ssize_t written = ::pwrite(fd_, data, size, page_size_);
         if (written < 0 && errno == EINTR) {
             continue;
         }
         if (written <= 0) {
-            if (written == 0) {
-                errno = EIO;
-            }
-            ok = false;
+            status = FileError(written == 0 ? EIO : errno, path_);
             break;
         }
         data += written;
@@ -74,18 +72,17 @@ bool PageFile::Flush() {
         file_size_ = std::max(file_size_, page_size_);
     }
     pending_.clear();
-    return ok;
+    return status;
 }
 
-bool PageFile::End() {
+Status PageFile::End() {
     if (fd_ < 0) {
-        errno = EBADF;
-        return false;
+        return FileError(EBADF, path_);
     }
-    const bool flushed = Flush();
+    Status flushed = Flush();
     if (page_size_ < file_size_) {
         if (::ftruncate(fd_, page_size_) != 0) {
-            return false;
+            return FileError(errno, path_);
         }
         file_size_ = page_size_;
     }

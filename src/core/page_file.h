@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "core/result.h"
+
 namespace palvenor {
 
 // Stays open from one page to the next: opening, cutting and closing a file
@@ -24,16 +26,14 @@ public:
     const std::string& path() const { return path_; }
 
     // Starts a page at the start of the file, creating the file if needed.
-    // False (errno set) when it cannot be opened.
-    bool Begin();
+    Status Begin();
     // Adds to the page begun. The bytes reach the file in large writes, the
     // last of them in End(): the 1000-byte pieces of a download decide what
-    // is kept, not how often the disk is asked. False (errno set) when bytes
-    // could not be written.
-    bool Write(const char* data, size_t size);
+    // is kept, not how often the disk is asked.
+    Status Write(const char* data, size_t size);
     // Writes what is still pending and cuts what an earlier, longer page left
-    // behind. False (errno set) on failure.
-    bool End();
+    // behind.
+    Status End();
     // No page: the file goes.
     void Remove();
     // Lets go of the file; it stays as it is.
@@ -43,7 +43,7 @@ private:
     static constexpr size_t kFlushSize = 64 * 1024;
 
     bool IsStillAtPath() const;
-    bool Flush();
+    Status Flush();
 
     std::string path_;
     int fd_ = -1;

@@ -41,10 +41,11 @@ std::string UserFolder(const char* xdg_variable, const char* home_relative) {
     return WithSlash(dir);
 }
 
-// A per-user folder of ours, created when missing.
+// A per-user folder of ours, created when missing. One that cannot be made
+// shows later, as a file that cannot be written there.
 std::string OwnFolder(const std::string& parent) {
     std::string dir = parent + "palvenor/";
-    MakeDirectories(dir);
+    static_cast<void>(MakeDirectories(dir));
     return dir;
 }
 
@@ -118,19 +119,27 @@ std::string DirectoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-bool MakeDirectories(const std::string& path) {
-    if (path.empty() || IsDirectory(path)) {
-        return !path.empty();
+Status MakeDirectories(const std::string& path) {
+    if (path.empty()) {
+        return FileError(ENOENT, path);
+    }
+    if (IsDirectory(path)) {
+        return {};
     }
     std::string trimmed = path;
     while (trimmed.size() > 1 && trimmed.back() == '/') {
         trimmed.pop_back();
     }
     const std::string parent = DirectoryOf(trimmed);
-    if (!parent.empty() && parent != "/" && !MakeDirectories(parent)) {
-        return false;
+    if (!parent.empty() && parent != "/") {
+        if (Status made = MakeDirectories(parent); !made.ok()) {
+            return made;
+        }
     }
-    return mkdir(trimmed.c_str(), 0700) == 0 || errno == EEXIST;
+    if (mkdir(trimmed.c_str(), 0700) != 0 && errno != EEXIST) {
+        return FileError(errno, trimmed);
+    }
+    return {};
 }
 
 }  // namespace palvenor

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/result.h"
+
 namespace palvenor {
 
 // Folder of the running executable, with a trailing '/'.
@@ -31,6 +33,6 @@ bool IsDirectory(const std::string& path);
 // Folder part of a path, with its trailing '/'; empty when it has none.
 std::string DirectoryOf(const std::string& path);
 // Creates the folder and its parents (mode 0700 for new ones).
-bool MakeDirectories(const std::string& path);
+Status MakeDirectories(const std::string& path);
 
 }  // namespace palvenor

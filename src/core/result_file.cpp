@@ -1,5 +1,6 @@
 #include "core/result_file.h"
 
+#include <cerrno>
 #include <string_view>
 
 #include "core/cp932.h"
@@ -43,20 +44,22 @@ void AppendQuoted(std::string& line, std::string_view value) {
 
 }  // namespace
 
+// Whoever cares how the file ended closes it first and asks.
 ResultFile::~ResultFile() {
-    Close();
+    static_cast<void>(Close());
 }
 
-bool ResultFile::Open(const std::string& path) {
-    Close();
-    write_failed_ = false;
+Status ResultFile::Open(const std::string& path) {
+    static_cast<void>(Close());
+    path_ = path;
     // Binary mode: the CR LF is written explicitly, whatever the platform.
     file_ = std::fopen(path.c_str(), "wb");
-    if (file_ != nullptr) {
-        // Thousands of short records: fewer, larger writes.
-        std::setvbuf(file_, nullptr, _IOFBF, 64 * 1024);
+    if (file_ == nullptr) {
+        return FileError(errno, path);
     }
-    return file_ != nullptr;
+    // Thousands of short records: fewer, larger writes.
+    std::setvbuf(file_, nullptr, _IOFBF, 64 * 1024);
+    return {};
 }
 
 std::string ResultFile::HeaderLine() {
@@ -80,37 +83,38 @@ std::string ResultFile::RecordLine(const Record& values) {
     return line;
 }
 
-bool ResultFile::WriteHeader() {
+Status ResultFile::WriteHeader() {
     return WriteLine(HeaderLine());
 }
 
-bool ResultFile::WriteRecord(const Record& values) {
+Status ResultFile::WriteRecord(const Record& values) {
     return WriteLine(RecordLine(values));
 }
 
-bool ResultFile::WriteLine(const std::string& line) {
+Status ResultFile::WriteLine(const std::string& line) {
     if (file_ == nullptr) {
-        return false;
+        return FileError(EBADF, path_);
     }
-    const bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
-                    std::fwrite("\r\n", 1, 2, file_) == 2;
-    if (!ok) {
-        write_failed_ = true;
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
+        std::fwrite("\r\n", 1, 2, file_) != 2) {
+        return FileError(errno, path_);
     }
-    return ok;
+    return {};
 }
 
-bool ResultFile::Close() {
+Status ResultFile::Close() {
     if (file_ == nullptr) {
-        return true;
+        return {};
     }
-    const bool flushed = std::fflush(file_) == 0;
-    const bool closed = std::fclose(file_) == 0;
+    Status status;
+    if (std::fflush(file_) != 0) {
+        status = FileError(errno, path_);
+    }
+    if (std::fclose(file_) != 0 && status.ok()) {
+        status = FileError(errno, path_);
+    }
     file_ = nullptr;
-    if (!flushed || !closed) {
-        write_failed_ = true;
-    }
-    return flushed && closed;
+    return status;
 }
 
 }  // namespace palvenor

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/result.h"
+
 namespace palvenor {
 
 inline constexpr int kColumnCount = 16;
@@ -20,20 +22,18 @@ public:
     ResultFile& operator=(const ResultFile&) = delete;
     ~ResultFile();
 
-    // Creates or truncates the file. False when it cannot be opened.
-    bool Open(const std::string& path);
+    // Creates or truncates the file.
+    Status Open(const std::string& path);
     bool IsOpen() const { return file_ != nullptr; }
 
-    // Each returns false when nothing could be written (file not open, or the
-    // write failed); a failed write is also remembered in WriteFailed().
-    bool WriteHeader();
-    bool WriteRecord(const Record& values);
+    // Each fails when nothing could be written: the file is not open, or the
+    // write failed.
+    Status WriteHeader();
+    Status WriteRecord(const Record& values);
 
-    // Flushes and closes; false when the flush or close failed. Closing a file
-    // that is not open succeeds and does nothing.
-    bool Close();
-
-    bool WriteFailed() const { return write_failed_; }
+    // Flushes and closes. Closing a file that is not open succeeds and does
+    // nothing.
+    Status Close();
 
     // The bytes of one line, without the line break (exposed for tests and
     // benchmarks).
@@ -41,10 +41,10 @@ public:
     static std::string RecordLine(const Record& values);
 
 private:
-    bool WriteLine(const std::string& line);
+    Status WriteLine(const std::string& line);
 
     std::FILE* file_ = nullptr;
-    bool write_failed_ = false;
+    std::string path_;
 };
 
 }  // namespace palvenor

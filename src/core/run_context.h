@@ -35,6 +35,9 @@ struct RunContext {
     CleanedLines cleaned_lines;
 };
 
+// Counts a failed write of the output, keeping the first one's reason.
+void CountWrite(RunContext& run, Status written);
+
 // Downloads url into the page file (trying transient failures again), pauses,
 // and gives the page file's lines, as views valid until the next fetch; lines
 // stays empty when there is no page. A page still not fetched is counted in

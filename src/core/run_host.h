@@ -3,8 +3,11 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/result.h"
 
 namespace palvenor {
 
@@ -17,20 +20,31 @@ struct RunCounters {
     std::atomic<int> HitDone{0};      // entry lines of the area handled so far
 };
 
+// A page still not fetched after the retries, and why.
+struct PageFailure {
+    std::string address;
+    Error error;
+
+    bool operator==(const PageFailure&) const = default;
+};
+
 // What a finished run tells its caller.
 struct RunOutcome {
     bool output_opened = false;
     bool found_any = false;  // at least one record written
     int records = 0;
-    // Pages still not fetched after the retries (transport failure or error status).
+    // Pages still not fetched after the retries (transport failure, error
+    // status, or a page file that could not be written or read), in run order.
     int failed_pages = 0;
-    std::vector<std::string> failed_addresses;
+    std::vector<PageFailure> page_failures;
     // Record or header writes that failed, plus a failed close.
     int failed_writes = 0;
+    // Why the output could not be opened, or its first failed write.
+    std::optional<Error> output_error;
     bool stopped = false;  // the stop flag ended the run early
-    // Set when an unexpected failure ended the run early (the file keeps what was
-    // written up to then).
-    std::string error;
+    // Set when an unexpected failure ended the run early (the file keeps what
+    // was written up to then).
+    std::optional<Error> error;
 };
 
 class RunHost {

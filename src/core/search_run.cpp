@@ -29,13 +29,12 @@ void RunSearch(RunContext& run) {
     const std::vector<int> areas = SelectedAreas(run.config.areas);
     // Nothing is fetched for a file that could not be created: the user has to
     // learn that nothing was saved, not wait for a run that saves nothing.
-    if (!run.output.Open(run.config.output_path)) {
+    if (Status opened = run.output.Open(run.config.output_path); !opened.ok()) {
+        run.outcome.output_error = opened.error();
         return;
     }
     run.outcome.output_opened = true;
-    if (!run.output.WriteHeader()) {
-        ++run.outcome.failed_writes;
-    }
+    CountWrite(run, run.output.WriteHeader());
     run.counters.AreaTotal = static_cast<int>(areas.size());
     run.host.SyncInitProgress(run.counters);
     for (int area : areas) {
@@ -51,16 +50,24 @@ void RunSearch(RunContext& run) {
 
 }  // namespace
 
+void CountWrite(RunContext& run, Status written) {
+    if (written.ok()) {
+        return;
+    }
+    ++run.outcome.failed_writes;
+    if (!run.outcome.output_error) {
+        run.outcome.output_error = written.error();
+    }
+}
+
 RunOutcome Execute(const RunConfig& config, RunHost& host) {
     RunContext run(config, host);
     try {
         RunSearch(run);
     } catch (const std::exception& e) {
-        run.outcome.error = e.what();
+        run.outcome.error = Error{ErrorKind::kUnexpected, {}, e.what()};
     }
-    if (!run.output.Close()) {
-        ++run.outcome.failed_writes;
-    }
+    CountWrite(run, run.output.Close());
     run.page_file.Close();
     if (FileExists(config.page_file_path)) {
         std::remove(config.page_file_path.c_str());

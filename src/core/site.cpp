@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "core/ini_file.h"
-#include "core/messages.h"
 
 namespace palvenor {
 
@@ -114,21 +113,15 @@ bool HasBlankOrControl(std::string_view text) {
     return false;
 }
 
-std::optional<std::string> Fail(const char* message, std::string* error) {
-    if (error != nullptr) {
-        *error = message;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
-std::optional<std::string> NormalizeSiteBase(std::string_view raw, std::string* error) {
+Result<std::string> NormalizeSiteBase(std::string_view raw) {
     if (raw.empty()) {
-        return Fail(msg::kSiteBaseMissing, error);
+        return Error{ErrorKind::kSiteBaseMissing, {}, {}};
     }
+    const auto invalid = [raw] { return Error{ErrorKind::kSiteBaseInvalid, std::string(raw), {}}; };
     if (HasBlankOrControl(raw)) {
-        return Fail(msg::kSiteBaseInvalid, error);
+        return invalid();
     }
     for (std::string_view scheme : kSchemes) {
         if (!StartsWithNoCase(raw, scheme)) {
@@ -139,11 +132,11 @@ std::optional<std::string> NormalizeSiteBase(std::string_view raw, std::string* 
             authority.remove_suffix(1);
         }
         if (!IsAuthority(authority)) {
-            return Fail(msg::kSiteBaseInvalid, error);
+            return invalid();
         }
         return std::string(scheme) + std::string(authority);
     }
-    return Fail(msg::kSiteBaseInvalid, error);
+    return invalid();
 }
 
 std::string FindSiteBase(const std::string& explicit_value, const std::string& settings_path) {

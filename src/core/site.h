@@ -1,18 +1,19 @@
 // The directory site: its address, what we send it and which pages we ask for.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/result.h"
 
 namespace palvenor {
 
 extern const char kUserAgent[];
 
 // Checks and normalises a site address: http:// or https://, a host (and
-// port), nothing else; one trailing slash is dropped. On failure returns
-// nullopt and sets *error to a message for the user (UTF-8).
-std::optional<std::string> NormalizeSiteBase(std::string_view raw, std::string* error);
+// port), nothing else; one trailing slash is dropped. Fails with
+// ErrorKind::kSiteBaseMissing for an empty text, else kSiteBaseInvalid.
+Result<std::string> NormalizeSiteBase(std::string_view raw);
 
 // The first of: explicit (the command line), PALVENOR_SITE_BASE, key SiteBase
 // of section Config in the settings file, the built-in default. Empty if none.

@@ -29,10 +29,10 @@ EndOfRun DescribeEnd(RunStatus status, const RunOutcome& outcome) {
         // Nothing was saved; the user must not take the run for a success.
         return {Kind::Error, msg::kOutputNotOpened};
     }
-    if (!outcome.error.empty()) {
+    if (outcome.error) {
         // The run broke off: what was saved is kept, but it is not the whole.
-        return {Kind::Error,
-                std::string(msg::kRunFailed) + "\n" + outcome.error + PagesLine(outcome)};
+        return {Kind::Error, std::string(msg::kRunFailed) + "\n" + outcome.error->system_text +
+                                 PagesLine(outcome)};
     }
     if (outcome.failed_writes > 0 && status != RunStatus::Stopped) {
         // The file is incomplete: the run must not be reported as completed.

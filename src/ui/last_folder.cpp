@@ -19,7 +19,8 @@ std::string LoadLastFolder() {
 void SaveLastFolder(const std::string& chosen_file) {
     const std::string folder = DirectoryOf(chosen_file);
     if (!folder.empty()) {
-        WriteIniString(DefaultStatePath(), kSection, kKey, folder);
+        // A folder not remembered costs the user a click next time, no more.
+        static_cast<void>(WriteIniString(DefaultStatePath(), kSection, kKey, folder));
     }
 }
 

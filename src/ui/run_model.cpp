@@ -209,7 +209,7 @@ void RunModel::SyncFinish(const RunOutcome& outcome) {
     if (FRunStatus == RunStatus::Normal && !outcome.found_any) {
         FRunStatus = RunStatus::NothingFound;
     }
-    if (!outcome.stopped && outcome.error.empty()) {
+    if (!outcome.stopped && !outcome.error) {
         // Every area done, also when a list held fewer entries than it announced.
         ShowBar(FBarMaximum, false);
     }

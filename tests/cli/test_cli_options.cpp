@@ -40,13 +40,15 @@ class AreaOptionTest : public testing::TestWithParam<AreaCase> {};
 
 TEST_P(AreaOptionTest, GivesTheAreasInListOrderOrAnError) {
     const AreaCase& c = GetParam();
-    const ParseResult result = ParseCommandLine(c.args);
-    ASSERT_EQ(result.options.has_value(), c.ok) << result.error;
+    const Result<CliOptions> result = ParseCommandLine(c.args);
+    ASSERT_EQ(result.ok(), c.ok);
     if (!c.ok) {
-        EXPECT_NE(result.error.find(c.error_mentions), std::string::npos) << result.error;
+        EXPECT_EQ(result.error().kind, ErrorKind::kBadArgument);
+        EXPECT_NE(result.error().detail.find(c.error_mentions), std::string::npos)
+            << result.error().detail;
         return;
     }
-    EXPECT_EQ(result.options->areas, c.areas);
+    EXPECT_EQ(result->areas, c.areas);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,9 +77,9 @@ struct OutputCase {
 class OutputOptionTest : public testing::TestWithParam<OutputCase> {};
 
 TEST_P(OutputOptionTest, AppendsCsvUnlessTheNameEndsInIt) {
-    const ParseResult result = ParseCommandLine(GetParam().args);
-    ASSERT_TRUE(result.options.has_value()) << result.error;
-    EXPECT_EQ(result.options->output, GetParam().output);
+    const Result<CliOptions> result = ParseCommandLine(GetParam().args);
+    ASSERT_TRUE(result.ok()) << result.error().detail;
+    EXPECT_EQ(result->output, GetParam().output);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,14 +102,15 @@ struct DelayCase {
 class DelayOptionTest : public testing::TestWithParam<DelayCase> {};
 
 TEST_P(DelayOptionTest, AcceptsOnlyAWholeNumberOfMillisecondsInRange) {
-    const ParseResult result = ParseCommandLine({"--delay-ms", GetParam().value});
+    const Result<CliOptions> result = ParseCommandLine({"--delay-ms", GetParam().value});
     if (GetParam().ms < 0) {
-        EXPECT_FALSE(result.options.has_value());
-        EXPECT_NE(result.error.find("--delay-ms"), std::string::npos) << result.error;
+        ASSERT_FALSE(result.ok());
+        EXPECT_NE(result.error().detail.find("--delay-ms"), std::string::npos)
+            << result.error().detail;
         return;
     }
-    ASSERT_TRUE(result.options.has_value()) << result.error;
-    EXPECT_EQ(result.options->delay.count(), GetParam().ms);
+    ASSERT_TRUE(result.ok()) << result.error().detail;
+    EXPECT_EQ(result->delay.count(), GetParam().ms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DelayOptionTest,
@@ -118,31 +121,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, DelayOptionTest,
                                          DelayCase{"1.5", -1}, DelayCase{"99999999999", -1}));
 
 TEST(CommandLineTest, DefaultsWhenNothingIsGiven) {
-    const ParseResult result = ParseCommandLine({});
-    ASSERT_TRUE(result.options.has_value());
-    EXPECT_EQ(result.options->delay.count(), 300);
-    EXPECT_TRUE(result.options->site_base.empty());
-    EXPECT_FALSE(result.options->quiet || result.options->help || result.options->version ||
-                 result.options->list_areas);
+    const Result<CliOptions> result = ParseCommandLine({});
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result->delay.count(), 300);
+    EXPECT_TRUE(result->site_base.empty());
+    EXPECT_FALSE(result->quiet || result->help || result->version || result->list_areas);
 }
 
 TEST(CommandLineTest, SetsFlagsAndValues) {
-    const ParseResult result =
+    const Result<CliOptions> result =
         ParseCommandLine({"--quiet", "--list-areas", "--site-base", "http://127.0.0.1:8080"});
-    ASSERT_TRUE(result.options.has_value()) << result.error;
-    EXPECT_TRUE(result.options->quiet);
-    EXPECT_TRUE(result.options->list_areas);
-    EXPECT_FALSE(result.options->help);
-    EXPECT_EQ(result.options->site_base, "http://127.0.0.1:8080");
+    ASSERT_TRUE(result.ok()) << result.error().detail;
+    EXPECT_TRUE(result->quiet);
+    EXPECT_TRUE(result->list_areas);
+    EXPECT_FALSE(result->help);
+    EXPECT_EQ(result->site_base, "http://127.0.0.1:8080");
 }
 
 TEST(CommandLineTest, RefusesWhatItDoesNotKnow) {
     const std::vector<std::vector<std::string>> refused = {
         {"--bogus"}, {"-q"}, {"data.csv"}, {"--quiet=yes"}, {"--output"}, {"--output", ""}};
     for (const auto& args : refused) {
-        const ParseResult result = ParseCommandLine(args);
-        EXPECT_FALSE(result.options.has_value()) << args[0];
-        EXPECT_FALSE(result.error.empty()) << args[0];
+        const Result<CliOptions> result = ParseCommandLine(args);
+        ASSERT_FALSE(result.ok()) << args[0];
+        EXPECT_EQ(result.error().kind, ErrorKind::kBadArgument) << args[0];
+        EXPECT_FALSE(result.error().detail.empty()) << args[0];
     }
 }
 

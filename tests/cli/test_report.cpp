@@ -65,23 +65,44 @@ std::vector<ReportCase> Cases() {
     stopped_empty.stopped = true;
     RunOutcome pages = Opened(2);
     pages.failed_pages = 2;
-    pages.failed_addresses = {"http://127.0.0.1:1/a", "http://127.0.0.1:1/b"};
+    pages.page_failures = {
+        {"http://127.0.0.1:1/a",
+         {ErrorKind::kCannotConnect, "http://127.0.0.1:1/a", "Connection refused"}},
+        {"http://127.0.0.1:1/b", {ErrorKind::kHttpStatus, "http://127.0.0.1:1/b", "HTTP 503"}}};
     RunOutcome writes = Opened(0);
     writes.failed_writes = 1;
+    writes.output_error = Error{ErrorKind::kDiskFull, "/x/out.csv", "No space left on device"};
+    RunOutcome not_created;
+    not_created.output_error =
+        Error{ErrorKind::kPermissionDenied, "/x/out.csv", "Permission denied"};
     RunOutcome broke_off = Opened(1);
-    broke_off.error = "bad_alloc";
+    broke_off.error = Error{ErrorKind::kUnexpected, "", "bad_alloc"};
     return {
         {"records", Opened(123), 0, {"123 件を 弁理士一覧.csv に保存しました。"}, {}},
         {"nothing found", Opened(0), 0, {msg::kNothingFound}, {}},
         {"file not created", not_opened, 1, {}, {msg::kOutputNotOpened}},
+        {"file not created, reason known",
+         not_created,
+         1,
+         {},
+         {msg::kOutputNotOpened,
+          std::string(msg::kErrorPermissionDenied) + ": /x/out.csv (Permission denied)"}},
         {"stopped", stopped, 130, {text::kStoppedByUser, "4 件を"}, {"1 ページ"}},
         {"stopped before a record", stopped_empty, 130, {"0 件を"}, {}},
         {"pages failed",
          pages,
          3,
          {"2 件を"},
-         {"2 ページを取得できませんでした。", "http://127.0.0.1:1/a", "http://127.0.0.1:1/b"}},
-        {"writes failed", writes, 3, {msg::kNothingFound}, {"1 回失敗"}},
+         {"2 ページを取得できませんでした。",
+          std::string(text::kFailedAddressPrefix) + "http://127.0.0.1:1/a (" +
+              msg::kErrorCannotConnect + ": Connection refused)\n",
+          std::string(text::kFailedAddressPrefix) + "http://127.0.0.1:1/b (" +
+              msg::kErrorHttpStatus + ": HTTP 503)\n"}},
+        {"writes failed",
+         writes,
+         3,
+         {msg::kNothingFound},
+         {"1 回失敗", std::string(msg::kErrorDiskFull) + ": /x/out.csv"}},
         {"run broke off", broke_off, 3, {"1 件を"}, {"bad_alloc"}},
     };
 }

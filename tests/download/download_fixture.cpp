@@ -69,7 +69,13 @@ void DownloadTest::Serve(std::string body, Delivery delivery, int status,
 }
 
 DownloadResult DownloadTest::Fetch(const std::string& path, const DownloadOptions& options) {
-    return DownloadToFile(server_.Url(path), page_path_, options);
+    return FetchUrl(server_.Url(path), options);
+}
+
+DownloadResult DownloadTest::FetchUrl(const std::string& url, const DownloadOptions& options,
+                                      std::string* copy) {
+    PageFile page_file(page_path_);
+    return DownloadToFile(url, page_file, options, copy);
 }
 
 int DownloadTest::Hits(const std::string& path) {

@@ -39,6 +39,10 @@ protected:
     void Serve(std::string body, Delivery delivery = Delivery::kWhole, int status = 200,
                std::optional<std::string> retry_after = std::nullopt);
     DownloadResult Fetch(const std::string& path, const DownloadOptions& options = QuickOptions());
+    // Any address, into a page file opened for this call only; copy as for
+    // DownloadToFile.
+    DownloadResult FetchUrl(const std::string& url, const DownloadOptions& options = QuickOptions(),
+                            std::string* copy = nullptr);
     std::optional<std::string> Page() const { return ReadFile(page_path_); }
     int Hits(const std::string& path);
     std::string LastHeader(const std::string& name);

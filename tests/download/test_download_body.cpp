@@ -48,9 +48,9 @@ class PageBodyTest : public DownloadTest, public ::testing::WithParamInterface<B
 TEST_P(PageBodyTest, PageFileHoldsTheBodyReadInThousandByteReadsCutAtNul) {
     Serve(GetParam().body, GetParam().delivery);
     const DownloadResult result = Fetch("/page");
-    EXPECT_TRUE(result.transfer_ok) << result.error;
+    EXPECT_TRUE(result.transfer.ok()) << result.transfer.error().system_text;
     EXPECT_EQ(result.http_status, 200);
-    EXPECT_FALSE(result.page_file_failed);
+    EXPECT_TRUE(result.page_file.ok());
     const auto page = Page();
     ASSERT_TRUE(page.has_value());
     EXPECT_EQ(*page, ReferencePage(GetParam().body));
@@ -86,7 +86,7 @@ TEST_F(DownloadTest, NulDropsTheRestOfItsThousandBytesOnly) {
     for (const auto& c : cases) {
         for (Delivery delivery : {Delivery::kWhole, Delivery::kSmallPieces}) {
             Serve(c.body, delivery);
-            EXPECT_TRUE(Fetch("/page").transfer_ok);
+            EXPECT_TRUE(Fetch("/page").transfer.ok());
             EXPECT_EQ(Page(), c.page) << "body of " << c.body.size() << " bytes";
         }
     }
@@ -96,7 +96,7 @@ TEST_F(DownloadTest, EmptyBodyLeavesAnEmptyPageFile) {
     for (Delivery delivery : {Delivery::kWhole, Delivery::kSmallPieces}) {
         Serve("", delivery);
         const DownloadResult result = Fetch("/page");
-        EXPECT_TRUE(result.transfer_ok) << result.error;
+        EXPECT_TRUE(result.transfer.ok()) << result.transfer.error().system_text;
         EXPECT_EQ(Page(), "");
     }
 }
@@ -113,7 +113,7 @@ TEST_F(DownloadTest, ErrorAnswersAreStoredAndTheirStatusReported) {
     for (const auto& c : cases) {
         Serve(c.body, Delivery::kWhole, c.status);
         const DownloadResult result = Fetch("/page");
-        EXPECT_TRUE(result.transfer_ok) << result.error;
+        EXPECT_TRUE(result.transfer.ok()) << result.transfer.error().system_text;
         EXPECT_EQ(result.http_status, c.status);
         EXPECT_EQ(Page(), c.body);
     }
@@ -122,7 +122,7 @@ TEST_F(DownloadTest, ErrorAnswersAreStoredAndTheirStatusReported) {
 TEST_F(DownloadTest, NewPageReplacesALongerEarlierOneCompletely) {
     WriteFile(page_path_, std::string(5000, 'o'));
     Serve("short\n");
-    EXPECT_TRUE(Fetch("/page").transfer_ok);
+    EXPECT_TRUE(Fetch("/page").transfer.ok());
     EXPECT_EQ(Page(), "short\n");
 }
 
@@ -130,10 +130,11 @@ TEST_F(DownloadTest, AnswerIsReadToItsEndWhenThePageFileCannotBeMade) {
     page_path_ = dir_.File("missing-folder/tmp.dat");
     Serve(LongPage(), Delivery::kSmallPieces);
     const DownloadResult result = Fetch("/page");
-    EXPECT_TRUE(result.transfer_ok) << result.error;
+    EXPECT_TRUE(result.transfer.ok()) << result.transfer.error().system_text;
     EXPECT_EQ(result.http_status, 200);
-    EXPECT_TRUE(result.page_file_failed);
-    EXPECT_NE(result.error.find("page file"), std::string::npos) << result.error;
+    ASSERT_FALSE(result.page_file.ok());
+    EXPECT_EQ(result.page_file.error().kind, ErrorKind::kNoSuchFile);
+    EXPECT_EQ(result.page_file.error().detail, page_path_);
     EXPECT_FALSE(Page().has_value());
 }
 
@@ -141,8 +142,9 @@ TEST_F(DownloadTest, BytesThatArrivedBeforeAStallAreKept) {
     DownloadOptions options = QuickOptions();
     options.stall_timeout_sec = 1;
     const DownloadResult result = Fetch("/partial", options);
-    EXPECT_FALSE(result.transfer_ok);
-    EXPECT_FALSE(result.error.empty());
+    ASSERT_FALSE(result.transfer.ok());
+    EXPECT_EQ(result.transfer.error().kind, ErrorKind::kTimedOut);
+    EXPECT_FALSE(result.transfer.error().system_text.empty());
     EXPECT_EQ(Page(), "partial\n");
 }
 
@@ -159,21 +161,19 @@ TEST_F(DownloadTest, CopyOfASmallPageIsThePageFile) {
          {std::string("<td class=x>東京</td>\r\n"), with_nul, std::string()}) {
         Serve(body, Delivery::kSmallPieces);
         std::string copy = "stale";
-        const DownloadResult result =
-            DownloadToFile(server_.Url("/page"), page_path_, QuickOptions(), &copy);
+        const DownloadResult result = FetchUrl(server_.Url("/page"), QuickOptions(), &copy);
         ASSERT_TRUE(result.page_copied);
         EXPECT_EQ(std::optional<std::string>(copy), Page());
     }
 
     Serve(std::string(kPageCopyLimit + 1, 'x'));
     std::string copy;
-    const DownloadResult large =
-        DownloadToFile(server_.Url("/page"), page_path_, QuickOptions(), &copy);
+    const DownloadResult large = FetchUrl(server_.Url("/page"), QuickOptions(), &copy);
     EXPECT_FALSE(large.page_copied);
     EXPECT_EQ(Page()->size(), kPageCopyLimit + 1);
 
-    const DownloadResult unwritable = DownloadToFile(
-        server_.Url("/page"), dir_.path() + "/missing/tmp.dat", QuickOptions(), &copy);
+    page_path_ = dir_.File("missing/tmp.dat");
+    const DownloadResult unwritable = FetchUrl(server_.Url("/page"), QuickOptions(), &copy);
     EXPECT_FALSE(unwritable.page_copied);
 }
 
@@ -199,37 +199,37 @@ TEST_F(DownloadTest, PageFileKeptBetweenPagesHoldsEachPageExactly) {
     const std::string long_page(5000, 'L');
 
     Serve(long_page);
-    EXPECT_TRUE(fetch("/page").transfer_ok);
+    EXPECT_TRUE(fetch("/page").transfer.ok());
     EXPECT_EQ(Page(), long_page);
 
     Serve("short\n");
-    EXPECT_TRUE(fetch("/page").transfer_ok);
+    EXPECT_TRUE(fetch("/page").transfer.ok());
     EXPECT_EQ(Page(), "short\n") << "the longer page before must not show through";
 
-    EXPECT_FALSE(fetch("/loop").transfer_ok);
+    EXPECT_FALSE(fetch("/loop").transfer.ok());
     EXPECT_FALSE(Page().has_value()) << "no answer, no page file";
 
     Serve(long_page);
-    EXPECT_TRUE(fetch("/page").transfer_ok);
+    EXPECT_TRUE(fetch("/page").transfer.ok());
     EXPECT_EQ(Page(), long_page);
 
     // Removed or replaced by someone else between two pages.
     ASSERT_EQ(std::remove(page_path_.c_str()), 0);
     Serve("after removal\n");
-    EXPECT_TRUE(fetch("/page").transfer_ok);
+    EXPECT_TRUE(fetch("/page").transfer.ok());
     EXPECT_EQ(Page(), "after removal\n");
 
     ASSERT_EQ(std::remove(page_path_.c_str()), 0);
     WriteFile(page_path_, long_page);
     Serve("after replacement\n");
-    EXPECT_TRUE(fetch("/page").transfer_ok);
+    EXPECT_TRUE(fetch("/page").transfer.ok());
     EXPECT_EQ(Page(), "after replacement\n");
 
     const std::string other = page_path_ + ".new";
     WriteFile(other, long_page);
     ASSERT_EQ(std::rename(other.c_str(), page_path_.c_str()), 0);
     Serve("after a rename over it\n");
-    EXPECT_TRUE(fetch("/page").transfer_ok);
+    EXPECT_TRUE(fetch("/page").transfer.ok());
     EXPECT_EQ(Page(), "after a rename over it\n");
 }
 

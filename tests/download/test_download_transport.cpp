@@ -20,19 +20,20 @@ TEST_F(DownloadTest, UnreachableAddressLeavesNoPageFile) {
         if (earlier_page) {
             WriteFile(page_path_, "an earlier page\n");
         }
-        const DownloadResult result =
-            DownloadToFile(refusing.Url("/page"), page_path_, QuickOptions());
-        EXPECT_FALSE(result.transfer_ok);
+        const DownloadResult result = FetchUrl(refusing.Url("/page"));
+        ASSERT_FALSE(result.transfer.ok());
+        EXPECT_EQ(result.transfer.error().kind, ErrorKind::kCannotConnect);
+        EXPECT_EQ(result.transfer.error().detail, refusing.Url("/page"));
+        EXPECT_FALSE(result.transfer.error().system_text.empty());
         EXPECT_EQ(result.http_status, 0);
-        EXPECT_FALSE(result.error.empty());
         EXPECT_FALSE(Page().has_value()) << "earlier page: " << earlier_page;
     }
 }
 
 TEST_F(DownloadTest, SendsTheUserAgentAndNoCookieFromAnEarlierCall) {
-    EXPECT_TRUE(Fetch("/cookie").transfer_ok);
+    EXPECT_TRUE(Fetch("/cookie").transfer.ok());
     Serve("x");
-    EXPECT_TRUE(Fetch("/page").transfer_ok);
+    EXPECT_TRUE(Fetch("/page").transfer.ok());
     EXPECT_EQ(LastHeader("User-Agent"), kUserAgent);
     EXPECT_EQ(LastHeader("Cookie"), "");
 }
@@ -48,13 +49,13 @@ TEST_F(DownloadTest, ProxyVariablesAreIgnored) {
     };
     Serve("direct\n");
     const DownloadResult result = Fetch("/page");
-    EXPECT_TRUE(result.transfer_ok) << result.error;
+    EXPECT_TRUE(result.transfer.ok()) << result.transfer.error().system_text;
     EXPECT_EQ(Page(), "direct\n");
 }
 
 TEST_F(DownloadTest, RedirectIsFollowedAndOnlyTheFinalBodyKept) {
     const DownloadResult result = Fetch("/old");
-    EXPECT_TRUE(result.transfer_ok) << result.error;
+    EXPECT_TRUE(result.transfer.ok()) << result.transfer.error().system_text;
     EXPECT_EQ(result.http_status, 200);
     EXPECT_EQ(Page(), "new page\n");
     EXPECT_EQ(Hits("/new"), 1);
@@ -64,16 +65,16 @@ TEST_F(DownloadTest, RedirectLoopStopsAfterTenRedirects) {
     const auto start = Clock::now();
     const DownloadResult result = Fetch("/loop");
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
-    EXPECT_FALSE(result.transfer_ok);
-    EXPECT_FALSE(result.error.empty());
+    ASSERT_FALSE(result.transfer.ok());
+    EXPECT_EQ(result.transfer.error().kind, ErrorKind::kRedirect);
     EXPECT_EQ(Hits("/loop"), 11);  // the first request and ten redirects
     EXPECT_FALSE(Page().has_value());
 }
 
 TEST_F(DownloadTest, RedirectToALocalFileIsRefused) {
     const DownloadResult result = Fetch("/escape");
-    EXPECT_FALSE(result.transfer_ok);
-    EXPECT_FALSE(result.error.empty());
+    ASSERT_FALSE(result.transfer.ok());
+    EXPECT_EQ(result.transfer.error().kind, ErrorKind::kRedirect);
     const auto page = Page();
     EXPECT_FALSE(page.has_value() && page->find("root:") != std::string::npos);
 }
@@ -82,11 +83,10 @@ TEST_F(DownloadTest, SilentServerIsGivenUpAfterTheStallTimeout) {
     const HeldPort silent(/*listen=*/true);
     const ScopedEnv stall("PALVENOR_STALL_TIMEOUT", "1");
     const auto start = Clock::now();
-    const DownloadResult result =
-        DownloadToFile(silent.Url("/page"), page_path_, DownloadOptions::FromEnvironment());
+    const DownloadResult result = FetchUrl(silent.Url("/page"), DownloadOptions::FromEnvironment());
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(8));
-    EXPECT_FALSE(result.transfer_ok);
-    EXPECT_FALSE(result.error.empty());
+    ASSERT_FALSE(result.transfer.ok());
+    EXPECT_EQ(result.transfer.error().kind, ErrorKind::kTimedOut);
     EXPECT_FALSE(Page().has_value());
 }
 

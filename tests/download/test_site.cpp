@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/areas.h"
-#include "core/messages.h"
 #include "core/site.h"
 #include "loopback.h"
 
@@ -17,85 +16,63 @@ TEST(SiteTest, UserAgentIsTheFull128Characters) {
     EXPECT_EQ(std::strlen(kUserAgent), 128u);
 }
 
-struct GoodBase {
+struct SiteBaseCase {
     const char* raw;
-    const char* normalized;
+    const char* normalized;  // nullptr: refused
 };
 
-void PrintTo(const GoodBase& c, std::ostream* out) {
+void PrintTo(const SiteBaseCase& c, std::ostream* out) {
     *out << '"' << c.raw << '"';
 }
 
-class GoodSiteBaseTest : public ::testing::TestWithParam<GoodBase> {};
+class SiteBaseTest : public ::testing::TestWithParam<SiteBaseCase> {};
 
-TEST_P(GoodSiteBaseTest, IsTakenWithoutItsTrailingSlash) {
-    std::string error = "untouched";
-    const auto base = NormalizeSiteBase(GetParam().raw, &error);
-    ASSERT_TRUE(base.has_value()) << GetParam().raw;
-    EXPECT_EQ(*base, GetParam().normalized);
-    EXPECT_EQ(error, "untouched");
+// Taken without a trailing slash; refused as missing when empty, else as
+// invalid, naming what was given.
+TEST_P(SiteBaseTest, IsTakenOrRefused) {
+    const std::string raw = GetParam().raw;
+    const Result<std::string> base = NormalizeSiteBase(raw);
+    if (GetParam().normalized != nullptr) {
+        ASSERT_TRUE(base.ok()) << raw;
+        EXPECT_EQ(*base, GetParam().normalized);
+        return;
+    }
+    ASSERT_FALSE(base.ok()) << raw;
+    const Error expected = raw.empty() ? Error{ErrorKind::kSiteBaseMissing, "", ""}
+                                       : Error{ErrorKind::kSiteBaseInvalid, raw, ""};
+    EXPECT_EQ(base.error(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Spellings, GoodSiteBaseTest,
-    ::testing::Values(GoodBase{"http://example.jp", "http://example.jp"},
-                      GoodBase{"https://example.jp/", "https://example.jp"},
-                      GoodBase{"https://example.jp:8443", "https://example.jp:8443"},
-                      GoodBase{"https://www.sub-site.example.jp:1/",
-                               "https://www.sub-site.example.jp:1"},
-                      GoodBase{"http://127.0.0.1:65535/", "http://127.0.0.1:65535"},
-                      GoodBase{"https://[::1]", "https://[::1]"},
-                      GoodBase{"https://[2001:db8::7]:8443/", "https://[2001:db8::7]:8443"},
-                      GoodBase{"HTTPS://Example.JP", "https://Example.JP"}));
-
-struct BadBase {
-    const char* raw;
-    const char* message;
-};
-
-void PrintTo(const BadBase& c, std::ostream* out) {
-    *out << '"' << c.raw << '"';
-}
-
-class BadSiteBaseTest : public ::testing::TestWithParam<BadBase> {};
-
-TEST_P(BadSiteBaseTest, IsRefusedWithAMessage) {
-    std::string error;
-    EXPECT_FALSE(NormalizeSiteBase(GetParam().raw, &error).has_value()) << GetParam().raw;
-    EXPECT_EQ(error, GetParam().message) << GetParam().raw;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Spellings, BadSiteBaseTest,
-    ::testing::Values(BadBase{"", msg::kSiteBaseMissing},
-                      BadBase{"example.jp", msg::kSiteBaseInvalid},
-                      BadBase{"ftp://example.jp", msg::kSiteBaseInvalid},
-                      BadBase{"file:///etc", msg::kSiteBaseInvalid},
-                      BadBase{"https://", msg::kSiteBaseInvalid},
-                      BadBase{"https:///", msg::kSiteBaseInvalid},
-                      BadBase{"https://:8443", msg::kSiteBaseInvalid},
-                      BadBase{"https://example.jp//", msg::kSiteBaseInvalid},
-                      BadBase{"https://example.jp/area", msg::kSiteBaseInvalid},
-                      BadBase{"https://example.jp?x=1", msg::kSiteBaseInvalid},
-                      BadBase{"https://example.jp/?x=1", msg::kSiteBaseInvalid},
-                      BadBase{"https://example.jp#top", msg::kSiteBaseInvalid},
-                      BadBase{"https://user@example.jp", msg::kSiteBaseInvalid},
-                      BadBase{"https://user:pw@example.jp", msg::kSiteBaseInvalid},
-                      BadBase{"https://exa mple.jp", msg::kSiteBaseInvalid},
-                      BadBase{" https://example.jp", msg::kSiteBaseInvalid},
-                      BadBase{"https://example.jp\n", msg::kSiteBaseInvalid},
-                      BadBase{"https://example.jp\x7f", msg::kSiteBaseInvalid},
-                      BadBase{"https://例え.jp", msg::kSiteBaseInvalid},
-                      BadBase{"https://example.jp:", msg::kSiteBaseInvalid},
-                      BadBase{"https://example.jp:0", msg::kSiteBaseInvalid},
-                      BadBase{"https://example.jp:65536", msg::kSiteBaseInvalid},
-                      BadBase{"https://example.jp:80a", msg::kSiteBaseInvalid},
-                      BadBase{"https://.example.jp", msg::kSiteBaseInvalid},
-                      BadBase{"https://[::1", msg::kSiteBaseInvalid},
-                      BadBase{"https://[]", msg::kSiteBaseInvalid},
-                      BadBase{"https://[zz::1]", msg::kSiteBaseInvalid},
-                      BadBase{"https://[::1]x", msg::kSiteBaseInvalid},
-                      BadBase{"https://::1", msg::kSiteBaseInvalid}));
+    Spellings, SiteBaseTest,
+    ::testing::Values(
+        SiteBaseCase{"http://example.jp", "http://example.jp"},
+        SiteBaseCase{"https://example.jp/", "https://example.jp"},
+        SiteBaseCase{"https://example.jp:8443", "https://example.jp:8443"},
+        SiteBaseCase{"https://www.sub-site.example.jp:1/", "https://www.sub-site.example.jp:1"},
+        SiteBaseCase{"http://127.0.0.1:65535/", "http://127.0.0.1:65535"},
+        SiteBaseCase{"https://[::1]", "https://[::1]"},
+        SiteBaseCase{"https://[2001:db8::7]:8443/", "https://[2001:db8::7]:8443"},
+        SiteBaseCase{"HTTPS://Example.JP", "https://Example.JP"}, SiteBaseCase{"", nullptr},
+        SiteBaseCase{"example.jp", nullptr}, SiteBaseCase{"ftp://example.jp", nullptr},
+        SiteBaseCase{"file:///etc", nullptr}, SiteBaseCase{"https://", nullptr},
+        SiteBaseCase{"https:///", nullptr}, SiteBaseCase{"https://:8443", nullptr},
+        SiteBaseCase{"https://example.jp//", nullptr},
+        SiteBaseCase{"https://example.jp/area", nullptr},
+        SiteBaseCase{"https://example.jp?x=1", nullptr},
+        SiteBaseCase{"https://example.jp/?x=1", nullptr},
+        SiteBaseCase{"https://example.jp#top", nullptr},
+        SiteBaseCase{"https://user@example.jp", nullptr},
+        SiteBaseCase{"https://user:pw@example.jp", nullptr},
+        SiteBaseCase{"https://exa mple.jp", nullptr}, SiteBaseCase{" https://example.jp", nullptr},
+        SiteBaseCase{"https://example.jp\n", nullptr},
+        SiteBaseCase{"https://example.jp\x7f", nullptr}, SiteBaseCase{"https://例え.jp", nullptr},
+        SiteBaseCase{"https://example.jp:", nullptr}, SiteBaseCase{"https://example.jp:0", nullptr},
+        SiteBaseCase{"https://example.jp:65536", nullptr},
+        SiteBaseCase{"https://example.jp:80a", nullptr},
+        SiteBaseCase{"https://.example.jp", nullptr}, SiteBaseCase{"https://[::1", nullptr},
+        SiteBaseCase{"https://[]", nullptr}, SiteBaseCase{"https://[zz::1]", nullptr},
+        SiteBaseCase{"https://[::1]x", nullptr}, SiteBaseCase{"https://::1", nullptr}));
 
 TEST(SiteTest, FirstSourceThatHasAnAddressWins) {
     const TempDir dir;

@@ -44,12 +44,12 @@ protected:
     // A fresh context with its output open.
     RunContext& Context() {
         run_ = std::make_unique<RunContext>(config_, host_);
-        EXPECT_TRUE(run_->output.Open(config_.output_path));
+        EXPECT_TRUE(run_->output.Open(config_.output_path).ok());
         return *run_;
     }
     // Closes the output and gives its bytes.
     std::string Output() {
-        run_->output.Close();
+        EXPECT_TRUE(run_->output.Close().ok());
         return ReadFile(config_.output_path);
     }
 

@@ -198,8 +198,9 @@ TEST_F(DetailPageTest, ErrorPageGivesEmptyRecordAndIsCounted) {
     ASSERT_EQ(fields.size(), 16u);
     EXPECT_EQ(fields[15], Address());
     EXPECT_EQ(run_->outcome.failed_pages, 1);
-    ASSERT_EQ(run_->outcome.failed_addresses.size(), 1u);
-    EXPECT_EQ(run_->outcome.failed_addresses[0], Address());
+    const std::vector<PageFailure> failures = {
+        {Address(), {ErrorKind::kHttpStatus, Address(), "HTTP 500"}}};
+    EXPECT_EQ(run_->outcome.page_failures, failures);
 }
 
 TEST_F(DetailPageTest, StopDuringScanKeepsWhatWasFound) {

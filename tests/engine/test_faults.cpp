@@ -2,6 +2,8 @@
 // breaks the file, and every page it could not fetch is counted.
 #include <sys/resource.h>
 
+#include <optional>
+
 #include "core/search_run.h"
 #include "engine_fixture.h"
 #include "standin/standin_site.h"
@@ -15,46 +17,68 @@ using standin::FaultRule;
 struct FaultCase {
     const char* name;
     FaultRule rule;
-    int failed_pages;
-    int records;   // -1: depends on whether a byte arrived in time
-    int attempts;  // requests the fault answered
+    std::optional<ErrorKind> lost;  // why the page was not fetched; nullopt: it was
+    int records;                    // -1: depends on whether a byte arrived in time
+    int attempts;                   // requests the fault answered
 };
+
+constexpr auto kFetched = std::nullopt;
 
 // Area 1 lists one attorney: a list page and one detail page.
 const FaultCase kCases[] = {
-    {"Hang", {.mode = FaultMode::Hang, .match = "search2"}, 1, 0, 3},
-    {"ResetMidBody", {.mode = FaultMode::ResetMidBody, .match = "search2"}, 1, 1, 3},
+    {"Hang", {.mode = FaultMode::Hang, .match = "search2"}, ErrorKind::kTimedOut, 0, 3},
+    {"ResetMidBody",
+     {.mode = FaultMode::ResetMidBody, .match = "search2"},
+     ErrorKind::kCutShort,
+     1,
+     3},
     {"SlowDrip",
      {.mode = FaultMode::SlowDrip, .match = "search2", .drip_interval_ms = 2500},
-     1,
+     ErrorKind::kTimedOut,
      -1,
      3},
-    {"NotFoundWithBody", {.mode = FaultMode::Status, .match = "search2", .status = 404}, 1, 1, 1},
+    {"NotFoundWithBody",
+     {.mode = FaultMode::Status, .match = "search2", .status = 404},
+     ErrorKind::kHttpStatus,
+     1,
+     1},
     {"NotFoundWithoutBody",
      {.mode = FaultMode::Status, .match = "search2", .status = 404, .status_body = false},
-     1,
+     ErrorKind::kHttpStatus,
      0,
      1},
     {"ServerErrorWithoutBody",
      {.mode = FaultMode::Status, .match = "search2", .status = 500, .status_body = false},
-     1,
+     ErrorKind::kHttpStatus,
      0,
      3},
-    {"TooManyRequests", {.mode = FaultMode::Status, .match = "search2", .status = 429}, 1, 1, 3},
+    {"TooManyRequests",
+     {.mode = FaultMode::Status, .match = "search2", .status = 429},
+     ErrorKind::kHttpStatus,
+     1,
+     3},
     // Ten redirects followed on each of the three attempts, then given up.
-    {"RedirectLoop", {.mode = FaultMode::Redirect, .match = "search2"}, 1, 0, 33},
+    {"RedirectLoop",
+     {.mode = FaultMode::Redirect, .match = "search2"},
+     ErrorKind::kRedirect,
+     0,
+     33},
     {"RedirectToFile",
      {.mode = FaultMode::Redirect, .match = "search2", .location = "file:///etc/passwd"},
-     1,
+     ErrorKind::kRedirect,
      0,
      3},
-    {"HugeBody", {.mode = FaultMode::HugeBody, .match = "search2", .huge_mb = 50}, 1, 0, 1},
-    {"LongLine", {.mode = FaultMode::LongLine, .match = "search2"}, 0, 1, 1},
-    {"InvalidUtf8", {.mode = FaultMode::InvalidUtf8, .match = "search2"}, 0, 1, 1},
-    {"NulBytes", {.mode = FaultMode::NulBytes, .match = "search2"}, 0, 1, 1},
-    {"CrOnlyLineEnds", {.mode = FaultMode::CrOnlyLineEnds, .match = "search2"}, 0, 1, 1},
-    {"BrokenTags", {.mode = FaultMode::BrokenTags, .match = "search2"}, 0, 1, 1},
-    {"OverAnnounce", {.mode = FaultMode::OverAnnounce, .match = "search1"}, 0, 3, 1},
+    {"HugeBody",
+     {.mode = FaultMode::HugeBody, .match = "search2", .huge_mb = 50},
+     ErrorKind::kTooLarge,
+     0,
+     1},
+    {"LongLine", {.mode = FaultMode::LongLine, .match = "search2"}, kFetched, 1, 1},
+    {"InvalidUtf8", {.mode = FaultMode::InvalidUtf8, .match = "search2"}, kFetched, 1, 1},
+    {"NulBytes", {.mode = FaultMode::NulBytes, .match = "search2"}, kFetched, 1, 1},
+    {"CrOnlyLineEnds", {.mode = FaultMode::CrOnlyLineEnds, .match = "search2"}, kFetched, 1, 1},
+    {"BrokenTags", {.mode = FaultMode::BrokenTags, .match = "search2"}, kFetched, 1, 1},
+    {"OverAnnounce", {.mode = FaultMode::OverAnnounce, .match = "search1"}, kFetched, 3, 1},
 };
 
 class FaultTest : public ::testing::TestWithParam<FaultCase> {
@@ -96,11 +120,19 @@ TEST_P(FaultTest, CountedAndFileIntact) {
     const RunOutcome outcome = Execute(config_, host_);
     const auto took = std::chrono::steady_clock::now() - started;
 
-    EXPECT_EQ(outcome.failed_pages, c.failed_pages);
+    if (c.lost) {
+        EXPECT_EQ(outcome.failed_pages, 1);
+        ASSERT_EQ(outcome.page_failures.size(), 1u);
+        EXPECT_EQ(outcome.page_failures[0].error.kind, *c.lost);
+        EXPECT_EQ(outcome.page_failures[0].address.find(config_.site_base + "/area/search2.php"),
+                  0u);
+    } else {
+        EXPECT_EQ(outcome.failed_pages, 0);
+        EXPECT_TRUE(outcome.page_failures.empty());
+    }
     if (c.records >= 0) {
         EXPECT_EQ(outcome.records, c.records);
     }
-    EXPECT_EQ(static_cast<int>(outcome.failed_addresses.size()), c.failed_pages);
     int attempts = 0;
     for (const auto& request : site_.Requests()) {
         attempts += request.faulted;

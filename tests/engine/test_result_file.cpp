@@ -23,9 +23,9 @@ protected:
 
 TEST_F(ResultFileTest, HeaderOnly) {
     ResultFile file;
-    ASSERT_TRUE(file.Open(dir_ + "/a.csv"));
-    ASSERT_TRUE(file.WriteHeader());
-    ASSERT_TRUE(file.Close());
+    ASSERT_TRUE(file.Open(dir_ + "/a.csv").ok());
+    ASSERT_TRUE(file.WriteHeader().ok());
+    ASSERT_TRUE(file.Close().ok());
     const std::string bytes = ReadFile(dir_ + "/a.csv");
     // 登録番号 in code page 932, no byte-order mark before it.
     EXPECT_EQ(bytes.substr(0, 9), "\"\x93\x6F\x98\x5E\x94\xD4\x8D\x86");
@@ -75,38 +75,46 @@ TEST_F(ResultFileTest, SecondOpenTruncates) {
     const std::string path = dir_ + "/a.csv";
     {
         ResultFile file;
-        ASSERT_TRUE(file.Open(path));
+        ASSERT_TRUE(file.Open(path).ok());
         Record r;
         r[0] = "first";
-        file.WriteHeader();
-        file.WriteRecord(r);
+        ASSERT_TRUE(file.WriteHeader().ok());
+        ASSERT_TRUE(file.WriteRecord(r).ok());
     }
     ResultFile file;
-    ASSERT_TRUE(file.Open(path));
-    file.WriteHeader();
-    file.Close();
+    ASSERT_TRUE(file.Open(path).ok());
+    ASSERT_TRUE(file.WriteHeader().ok());
+    ASSERT_TRUE(file.Close().ok());
     EXPECT_EQ(ReadFile(path), ResultFile::HeaderLine() + "\r\n");
 }
 
 TEST_F(ResultFileTest, UnopenedFileWritesNothing) {
     chmod(dir_.c_str(), 0500);
-    ResultFile file;
     if (geteuid() != 0) {
-        EXPECT_FALSE(file.Open(dir_ + "/a.csv"));
+        const Status opened = ResultFile().Open(dir_ + "/a.csv");
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error().kind, ErrorKind::kPermissionDenied);
     }
     ResultFile never_opened;
-    EXPECT_FALSE(never_opened.WriteHeader());
-    EXPECT_FALSE(never_opened.WriteRecord(Record{}));
-    EXPECT_TRUE(never_opened.Close());
-    EXPECT_FALSE(ResultFile().Open(dir_ + "/missing/a.csv"));
+    EXPECT_FALSE(never_opened.WriteHeader().ok());
+    EXPECT_FALSE(never_opened.WriteRecord(Record{}).ok());
+    EXPECT_TRUE(never_opened.Close().ok());
+    const std::string missing = dir_ + "/missing/a.csv";
+    const Status opened = ResultFile().Open(missing);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().kind, ErrorKind::kNoSuchFile);
+    EXPECT_EQ(opened.error().detail, missing);
 }
 
+// The records wait in a buffer; the full disk shows when it is written out.
 TEST_F(ResultFileTest, FullDeviceIsDetected) {
     ResultFile file;
-    ASSERT_TRUE(file.Open("/dev/full"));
-    file.WriteHeader();
-    EXPECT_FALSE(file.Close());
-    EXPECT_TRUE(file.WriteFailed());
+    ASSERT_TRUE(file.Open("/dev/full").ok());
+    ASSERT_TRUE(file.WriteHeader().ok());
+    const Status closed = file.Close();
+    ASSERT_FALSE(closed.ok());
+    EXPECT_EQ(closed.error().kind, ErrorKind::kDiskFull);
+    EXPECT_EQ(closed.error().detail, "/dev/full");
 }
 
 }  // namespace

@@ -184,8 +184,11 @@ TEST_F(SearchRunTest, UnreachableSiteLeavesHeaderOnly) {
     EXPECT_EQ(ReadFile(config_.output_path), ResultFile::HeaderLine() + "\r\n");
     EXPECT_FALSE(outcome.found_any);
     EXPECT_EQ(outcome.failed_pages, 4);
-    EXPECT_EQ(outcome.failed_addresses.front(),
-              ResultListAddress(config_.site_base, "&area=2&pref=2"));
+    ASSERT_EQ(outcome.page_failures.size(), 4u);
+    const PageFailure& first = outcome.page_failures.front();
+    EXPECT_EQ(first.address, ResultListAddress(config_.site_base, "&area=2&pref=2"));
+    EXPECT_EQ(first.error.kind, ErrorKind::kCannotConnect);
+    EXPECT_EQ(first.error.detail, first.address);
     EXPECT_EQ(host_.finishes, 1);
 }
 

@@ -55,20 +55,33 @@ TEST_F(SettingsFileTest, WriteKeepsEverythingElse) {
         if (!c.before.empty()) {
             Put(c.before);
         }
-        ASSERT_TRUE(WriteIniString(path_, "Config", "Area", "01")) << c.name;
+        ASSERT_TRUE(WriteIniString(path_, "Config", "Area", "01").ok()) << c.name;
         EXPECT_EQ(ReadFile(path_), c.after) << c.name;
     }
 }
 
-TEST_F(SettingsFileTest, UnwritableFileFails) {
+TEST_F(SettingsFileTest, UnwritableFileFailsWithTheReason) {
     Put("[Config]\r\nArea=1\r\n");
     chmod(path_.c_str(), 0400);
-    if (geteuid() != 0) {
-        EXPECT_FALSE(WriteIniString(path_, "Config", "Area", "0"));
-    }
     std::filesystem::create_directory(dir_ + "/folder.ini");
-    EXPECT_FALSE(WriteIniString(dir_ + "/folder.ini", "Config", "Area", "0"));
-    EXPECT_FALSE(WriteIniString(dir_ + "/missing/kst.ini", "Config", "Area", "0"));
+    struct Case {
+        std::string path;
+        ErrorKind kind;
+    };
+    std::vector<Case> cases = {
+        {dir_ + "/folder.ini", ErrorKind::kIsFolder},
+        {dir_ + "/missing/kst.ini", ErrorKind::kNoSuchFile},
+    };
+    if (geteuid() != 0) {
+        cases.push_back({path_, ErrorKind::kPermissionDenied});
+    }
+    for (const Case& c : cases) {
+        const Status written = WriteIniString(c.path, "Config", "Area", "0");
+        ASSERT_FALSE(written.ok()) << c.path;
+        EXPECT_EQ(written.error().kind, c.kind) << c.path;
+        EXPECT_EQ(written.error().detail, c.path);
+    }
+    EXPECT_EQ(ReadFile(path_), "[Config]\r\nArea=1\r\n");
 }
 
 TEST(InstanceLockTest, SecondHolderRefused) {

@@ -75,7 +75,9 @@ TEST_F(UnprivilegedTest, OutputInAReadOnlyFolderIsNotOpened) {
     const std::string path = locked_ + "/out.csv";
     EXPECT_TRUE(AsNobody([&path] {
         ResultFile file;
-        return !file.Open(path) && !file.WriteHeader();
+        const Status opened = file.Open(path);
+        return !opened.ok() && opened.error().kind == ErrorKind::kPermissionDenied &&
+               !file.WriteHeader().ok();
     }));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -84,7 +86,10 @@ TEST_F(UnprivilegedTest, ReadOnlySettingsFileIsLeftAsItWas) {
     const std::string path = locked_ + "/kst.ini";
     std::ofstream(path, std::ios::binary) << "[Config]\r\nArea=1\r\n";
     chmod(path.c_str(), 0644);
-    EXPECT_TRUE(AsNobody([&path] { return !WriteIniString(path, "Config", "Area", "0"); }));
+    EXPECT_TRUE(AsNobody([&path] {
+        const Status written = WriteIniString(path, "Config", "Area", "0");
+        return !written.ok() && written.error().kind == ErrorKind::kPermissionDenied;
+    }));
     EXPECT_EQ(ReadFile(path), "[Config]\r\nArea=1\r\n");
 }
 

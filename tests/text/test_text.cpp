@@ -243,7 +243,7 @@ TEST(SplitLines, HandlesEveryBreakKind) {
     }
 }
 
-class LoadLinesTest : public testing::Test {
+class LoadTextTest : public testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/palvenor-text-XXXXXX";
@@ -263,9 +263,12 @@ protected:
         return path;
     }
     // A file as lines, the way a run loads a page too large to keep a copy of.
-    static bool LoadLines(const std::string& path, Lines& lines) {
-        std::string content;
-        const bool loaded = LoadText(path, content);
+    static Status LoadLines(const std::string& path, Lines& lines) {
+        std::string content = "stale";
+        Status loaded = LoadText(path, content);
+        if (!loaded.ok()) {
+            EXPECT_EQ(content, "") << path;
+        }
         SplitLines(content, lines);
         return loaded;
     }
@@ -273,54 +276,74 @@ protected:
     std::vector<std::string> written_;
 };
 
-TEST_F(LoadLinesTest, SplitsTheFile) {
+// The same files, read line by line.
+using ForEachLineTest = LoadTextTest;
+
+TEST_F(LoadTextTest, SplitsTheFile) {
     Lines lines{"stale"};
-    ASSERT_TRUE(LoadLines(Write("page", "x\r\n<td>\xE6\x9D\xB1</td>\nz\n"), lines));
+    ASSERT_TRUE(LoadLines(Write("page", "x\r\n<td>\xE6\x9D\xB1</td>\nz\n"), lines).ok());
     EXPECT_EQ(lines, (Lines{"x", "<td>\xE6\x9D\xB1</td>", "z"}));
 }
 
 // Read in pieces as small as one byte, so that a CR LF and a NUL fall across
 // the pieces' edges: the lines are those of the whole text.
-TEST_F(LoadLinesTest, LineByLineGivesTheSameLines) {
+TEST_F(ForEachLineTest, GivesTheLinesOfTheWholeText) {
     int n = 0;
     for (const auto& c : kBreakCases) {
         const std::string path = Write("case" + std::to_string(n++), c.content);
         for (size_t chunk : {1, 2, 3, 64}) {
             Lines lines;
-            ASSERT_TRUE(ForEachLine(
-                path, [&lines](std::string_view line) { lines.emplace_back(line); }, chunk));
+            ASSERT_TRUE(
+                ForEachLine(
+                    path, [&lines](std::string_view line) { lines.emplace_back(line); }, chunk)
+                    .ok());
             EXPECT_EQ(lines, c.lines) << c.content << " in pieces of " << chunk;
         }
     }
-    EXPECT_FALSE(ForEachLine(dir_ + "/missing", [](std::string_view) {}));
 }
 
-TEST_F(LoadLinesTest, EmptyFileGivesNoLines) {
+TEST_F(LoadTextTest, EmptyFileGivesNoLines) {
     Lines lines{"stale"};
-    ASSERT_TRUE(LoadLines(Write("empty", ""), lines));
+    ASSERT_TRUE(LoadLines(Write("empty", ""), lines).ok());
     EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(LoadLinesTest, ReadsFilesLargerThanOneBuffer) {
+TEST_F(LoadTextTest, ReadsFilesLargerThanOneBuffer) {
     std::string content;
     for (int i = 0; i < 30000; ++i) {
         content += "line " + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
     }
     Lines lines;
-    ASSERT_TRUE(LoadLines(Write("large", content), lines));
+    ASSERT_TRUE(LoadLines(Write("large", content), lines).ok());
     ASSERT_EQ(lines.size(), 30000u);
     EXPECT_EQ(lines.front(), "line 0");
     EXPECT_EQ(lines[12345], "line 12345");
     EXPECT_EQ(lines.back(), "line 29999");
 }
 
-TEST_F(LoadLinesTest, UnreadablePathsFail) {
-    Lines lines{"stale"};
-    EXPECT_FALSE(LoadLines(dir_ + "/missing", lines));
-    EXPECT_TRUE(lines.empty());
-    lines = {"stale"};
-    EXPECT_FALSE(LoadLines(dir_, lines));  // a folder
-    EXPECT_TRUE(lines.empty());
+// Both readers say why a path could not be read, and name it.
+TEST_F(LoadTextTest, UnreadablePathsFailWithTheReason) {
+    const struct {
+        std::string path;
+        ErrorKind kind;
+    } cases[] = {
+        {dir_ + "/missing", ErrorKind::kNoSuchFile},
+        {dir_ + "/missing/deeper", ErrorKind::kNoSuchFile},
+        {dir_, ErrorKind::kIsFolder},
+    };
+    for (const auto& c : cases) {
+        Lines lines{"stale"};
+        const Status loaded = LoadLines(c.path, lines);
+        ASSERT_FALSE(loaded.ok()) << c.path;
+        EXPECT_EQ(loaded.error().kind, c.kind) << c.path;
+        EXPECT_EQ(loaded.error().detail, c.path);
+        EXPECT_FALSE(loaded.error().system_text.empty()) << c.path;
+        EXPECT_TRUE(lines.empty()) << c.path;
+
+        const Status read = ForEachLine(c.path, [](std::string_view) {});
+        ASSERT_FALSE(read.ok()) << c.path;
+        EXPECT_EQ(read.error(), loaded.error()) << c.path;
+    }
 }
 
 // --- Cell cleaning ------------------------------------------------------------

@@ -19,7 +19,9 @@ RunOutcome Outcome(bool found_any, int failed_pages = 0, int failed_writes = 0,
     outcome.records = found_any ? 3 : 0;
     outcome.failed_pages = failed_pages;
     outcome.failed_writes = failed_writes;
-    outcome.error = std::move(error);
+    if (!error.empty()) {
+        outcome.error = Error{ErrorKind::kUnexpected, {}, std::move(error)};
+    }
     return outcome;
 }
 

@@ -321,7 +321,7 @@ TEST_F(RunModelTest, EndWithoutRecords) {
 TEST_F(RunModelTest, EngineFailureIsShownAsAnErrorNotAsAnEnd) {
     Start();
     RunOutcome outcome = Records(2);
-    outcome.error = "std::bad_alloc";
+    outcome.error = Error{ErrorKind::kUnexpected, {}, "std::bad_alloc"};
     HandOver(outcome);
     EXPECT_EQ(desktop_.Messages(),
               (std::vector{ErrorBox("取得中にエラーが発生しました。\nstd::bad_alloc")}));

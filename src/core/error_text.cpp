@@ -1,0 +1,67 @@
+#include "core/error_text.h"
+
+#include "core/messages.h"
+
+namespace palvenor {
+
+const char* ErrorMessage(ErrorKind kind) {
+    switch (kind) {
+        case ErrorKind::kCannotConnect:
+            return msg::kErrorCannotConnect;
+        case ErrorKind::kNameNotFound:
+            return msg::kErrorNameNotFound;
+        case ErrorKind::kTls:
+            return msg::kErrorTls;
+        case ErrorKind::kTimedOut:
+            return msg::kErrorTimedOut;
+        case ErrorKind::kHttpStatus:
+            return msg::kErrorHttpStatus;
+        case ErrorKind::kTooLarge:
+            return msg::kErrorTooLarge;
+        case ErrorKind::kCutShort:
+            return msg::kErrorCutShort;
+        case ErrorKind::kRedirect:
+            return msg::kErrorRedirect;
+        case ErrorKind::kNetwork:
+            return msg::kErrorNetwork;
+        case ErrorKind::kNoSuchFile:
+            return msg::kErrorNoSuchFile;
+        case ErrorKind::kPermissionDenied:
+            return msg::kErrorPermissionDenied;
+        case ErrorKind::kIsFolder:
+            return msg::kErrorIsFolder;
+        case ErrorKind::kDiskFull:
+            return msg::kErrorDiskFull;
+        case ErrorKind::kReadOnly:
+            return msg::kErrorReadOnly;
+        case ErrorKind::kOtherIo:
+            return msg::kErrorOtherIo;
+        case ErrorKind::kSiteBaseInvalid:
+            return msg::kSiteBaseInvalid;
+        case ErrorKind::kSiteBaseMissing:
+            return msg::kSiteBaseMissing;
+        case ErrorKind::kNoAreaSelected:
+            return msg::kNoAreaSelected;
+        case ErrorKind::kBadArgument:
+            return msg::kErrorBadArgument;
+        case ErrorKind::kUnexpected:
+            return msg::kErrorUnexpected;
+    }
+    return msg::kErrorUnexpected;
+}
+
+std::string DescribeError(const Error& error) {
+    std::string text = ErrorMessage(error.kind);
+    if (!error.detail.empty()) {
+        text += ": ";
+        text += error.detail;
+    }
+    if (!error.system_text.empty()) {
+        text += " (";
+        text += error.system_text;
+        text += ')';
+    }
+    return text;
+}
+
+}  // namespace palvenor

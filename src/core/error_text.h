@@ -1,0 +1,17 @@
+// The words a person reads for a failure, from the message table.
+#pragma once
+
+#include <string>
+
+#include "core/result.h"
+
+namespace palvenor {
+
+// One sentence or phrase for the kind, UTF-8.
+const char* ErrorMessage(ErrorKind kind);
+
+// The phrase, then what it concerns and the system's own words when known:
+// "アクセスが拒否されました: /data/out.csv (Permission denied)".
+std::string DescribeError(const Error& error);
+
+}  // namespace palvenor
