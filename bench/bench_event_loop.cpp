@@ -58,6 +58,9 @@ public:
     std::optional<std::string> AskSavePath(WindowHandle, const SaveRequest&) override {
         return save_path_;
     }
+    std::optional<std::string> AskText(WindowHandle, const palvenor::ui::TextRequest&) override {
+        return std::nullopt;
+    }
     void Beep() override {}
     void Alert(WindowHandle) override {}
     bool OpenFile(const std::string&) override { return true; }

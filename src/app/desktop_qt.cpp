@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -105,6 +106,19 @@ std::optional<std::string> QtDesktop::AskSavePath(ui::WindowHandle parent,
         return std::nullopt;
     }
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+std::optional<std::string> QtDesktop::AskText(ui::WindowHandle parent,
+                                              const ui::TextRequest& request) {
+    QInputDialog dialog(Widget(parent));
+    dialog.setWindowTitle(Utf8(request.caption));
+    dialog.setLabelText(Utf8(request.prompt));
+    dialog.setTextValue(Utf8(request.text));
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.textValue().trimmed().toStdString();
 }
 
 void QtDesktop::Beep() {

@@ -16,6 +16,8 @@ public:
     void DismissMessage() override;
     std::optional<std::string> AskSavePath(ui::WindowHandle parent,
                                            const ui::SaveRequest& request) override;
+    std::optional<std::string> AskText(ui::WindowHandle parent,
+                                       const ui::TextRequest& request) override;
     void Beep() override;
     void Alert(ui::WindowHandle window) override;
     bool OpenFile(const std::string& path) override;

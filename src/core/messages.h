@@ -40,6 +40,17 @@ inline constexpr char kSiteBaseMissing[] =
 inline constexpr char kSiteBaseInvalid[] =
     "接続先のアドレス（SiteBase）が正しくありません。\n"
     "http:// または https:// とホスト名だけを指定してください。";
+// Start asks for the site address when none is set anywhere.
+inline constexpr char kSiteBaseAskCaption[] = "接続先の設定";
+inline constexpr char kSiteBaseAskPrompt[] =
+    "接続先のアドレス（SiteBase）を入力してください。\n"
+    "例: https://ホスト名\n"
+    "入力したアドレスは kst.ini に保存され、次からは尋ねません。";
+inline constexpr char kSiteBaseAskInitial[] = "https://";
+// The settings file could not keep the address; its path follows.
+inline constexpr char kSiteBaseNotSaved[] =
+    "接続先のアドレスを設定ファイルに保存できませんでした。今回の取得にだけ使います。";
+
 // The output file could not be created at the start of a run.
 inline constexpr char kOutputNotOpened[] =
     "保存先のファイルを作成できませんでした。\n情報は保存されていません。";

@@ -39,6 +39,15 @@ struct SaveRequest {
     bool operator==(const SaveRequest&) const = default;
 };
 
+// A line of text the user types, in a small modal dialog.
+struct TextRequest {
+    std::string caption;
+    std::string prompt;  // may hold line breaks
+    std::string text;    // already in the field
+
+    bool operator==(const TextRequest&) const = default;
+};
+
 enum class TaskbarState { None, Normal };
 
 class Desktop {
@@ -54,6 +63,9 @@ public:
     virtual void DismissMessage() = 0;
     virtual std::optional<std::string> AskSavePath(WindowHandle parent,
                                                    const SaveRequest& request) = 0;
+
+    // The text as the user left it, or nullopt when the dialog was cancelled.
+    virtual std::optional<std::string> AskText(WindowHandle parent, const TextRequest& request) = 0;
 
     virtual void Beep() = 0;
     // Draws the user's eye to the window until it is brought to the front.

@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "core/areas.h"
+#include "core/ini_file.h"
 #include "core/messages.h"
 #include "core/output_name.h"
 #include "core/paths.h"
+#include "core/site.h"
 #include "ui/end_of_run.h"
 #include "ui/last_folder.h"
 #include "ui/run_setup.h"
@@ -39,18 +41,44 @@ void RunModel::btnActionClick() {
         ShowError(msg::kNoAreaSelected);
         return;
     }
-    const SiteBaseChoice site = ChooseSiteBase();
-    if (!site.error.empty()) {
-        ShowError(site.error);
-        return;
-    }
-    if (!PrepareOutputPath()) {
+    const std::optional<std::string> site_base = SiteBaseForRun();
+    if (!site_base || !PrepareOutputPath()) {
         return;
     }
     FRunStatus = RunStatus::Normal;
     EnterRunningState();
     FPhase = Phase::Running;
-    FWorker.StartWorker(MakeRunConfig(site.site_base, FOutputPath, areas));
+    FWorker.StartWorker(MakeRunConfig(*site_base, FOutputPath, areas));
+}
+
+// The site address; when none is set anywhere, the user is asked for it once
+// and it is kept in the settings file. Nullopt when no run may start.
+std::optional<std::string> RunModel::SiteBaseForRun() {
+    const SiteBaseChoice site = ChooseSiteBase();
+    if (site.error.empty()) {
+        return site.site_base;
+    }
+    if (!site.missing) {
+        ShowError(site.error);
+        return std::nullopt;
+    }
+    const std::optional<std::string> entered = FDesktop.AskText(
+        FControls.Handle(),
+        {msg::kSiteBaseAskCaption, msg::kSiteBaseAskPrompt, msg::kSiteBaseAskInitial});
+    if (!entered) {
+        return std::nullopt;
+    }
+    std::string error;
+    std::optional<std::string> normalized = NormalizeSiteBase(*entered, &error);
+    if (!normalized) {
+        ShowError(error + "\n" + *entered);
+        return std::nullopt;
+    }
+    const std::string settings = DefaultSettingsPath();
+    if (!WriteIniString(settings, "Config", "SiteBase", *normalized)) {
+        ShowError(std::string(msg::kSiteBaseNotSaved) + "\n" + settings);
+    }
+    return normalized;
 }
 
 // Asks for the CSV file and clears the way for it; false when no run may start.

@@ -7,6 +7,7 @@
 // them can arrive while another one waits for the user's answer.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ private:
     // The question of the run control waiting for the user's answer.
     enum class Question { None, Cancel, Close };
 
+    std::optional<std::string> SiteBaseForRun();
     bool PrepareOutputPath();
     void EnterRunningState();
     void StopForClose();

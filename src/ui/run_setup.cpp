@@ -25,6 +25,7 @@ SiteBaseChoice ChooseSiteBase() {
     } else {
         choice.error = ErrorMessage(normalized.error().kind);
     }
+    choice.missing = raw.empty();
     return choice;
 }
 

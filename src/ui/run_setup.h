@@ -19,6 +19,7 @@ std::optional<std::chrono::milliseconds> DelayFromEnvironment();
 struct SiteBaseChoice {
     std::string site_base;
     std::string error;
+    bool missing = false;  // set nowhere at all
 };
 SiteBaseChoice ChooseSiteBase();
 

@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,6 +44,7 @@ private slots:
     void messageBox();
     void dismissTakesTheInnermostBoxAway();
     void saveDialog();
+    void textDialog();
     void openFile_data();
     void openFile();
     void launcherProgress();
@@ -201,6 +203,28 @@ void DesktopQtTest::openFile() {
         QFile written(opened);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(QFile::decodeName(written.readAll()), csv);
+    }
+}
+
+void DesktopQtTest::textDialog() {
+    const TextRequest request{"接続先の設定", "一行目\n二行目", "https://"};
+    for (bool accept : {true, false}) {
+        QString caption, prompt, initial;
+        WhenModal<QInputDialog>([&](QInputDialog* dialog) {
+            caption = dialog->windowTitle();
+            prompt = dialog->labelText();
+            initial = dialog->textValue();
+            auto* field = dialog->findChild<QLineEdit*>();
+            QVERIFY(field != nullptr);
+            field->setText(QStringLiteral(" https://example.test "));
+            accept ? dialog->accept() : dialog->reject();
+        });
+        QtDesktop desktop;
+        const std::optional<std::string> typed = desktop.AskText(nullptr, request);
+        QCOMPARE(caption.toStdString(), request.caption);
+        QCOMPARE(prompt.toStdString(), request.prompt);
+        QCOMPARE(initial.toStdString(), request.text);
+        QCOMPARE(typed, accept ? std::optional<std::string>("https://example.test") : std::nullopt);
     }
 }
 

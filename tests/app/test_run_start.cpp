@@ -76,15 +76,16 @@ void RunStartTest::startRefused_data() {
     QTest::addColumn<QByteArray>("siteBase");  // "-": leave the stand-in's
     QTest::addColumn<QString>("error");        // empty: no message at all
     QTest::addColumn<bool>("dialogShown");
+    QTest::addColumn<bool>("siteAsked");
     QTest::newRow("no area ticked")
-        << false << QByteArray("-") << Tx(msg::kNoAreaSelected) << false;
+        << false << QByteArray("-") << Tx(msg::kNoAreaSelected) << false << false;
     QTest::newRow("site address malformed")
-        << true << QByteArray("ftp://127.0.0.1/x") << Tx(msg::kSiteBaseInvalid) << false;
+        << true << QByteArray("ftp://127.0.0.1/x") << Tx(msg::kSiteBaseInvalid) << false << false;
 #if defined(PALVENOR_TEST_NO_BUILTIN_SITE)
-    QTest::newRow("site address missing")
-        << true << QByteArray("") << Tx(msg::kSiteBaseMissing) << false;
+    QTest::newRow("site address missing, asking cancelled")
+        << true << QByteArray("") << QString() << false << true;
 #endif
-    QTest::newRow("save dialog cancelled") << true << QByteArray("-") << QString() << true;
+    QTest::newRow("save dialog cancelled") << true << QByteArray("-") << QString() << true << false;
 }
 
 void RunStartTest::startRefused() {
@@ -92,6 +93,7 @@ void RunStartTest::startRefused() {
     QFETCH(QByteArray, siteBase);
     QFETCH(QString, error);
     QFETCH(bool, dialogShown);
+    QFETCH(bool, siteAsked);
     if (siteBase != "-") {
         qputenv("PALVENOR_SITE_BASE", siteBase);
     }
@@ -108,6 +110,7 @@ void RunStartTest::startRefused() {
                                            MsgIcon::Information, MsgAnswer::Ok}));
     }
     QCOMPARE(fx_->Desktop().Count(Kind::SaveDialog), dialogShown ? 1 : 0);
+    QCOMPARE(fx_->Desktop().Count(Kind::TextDialog), siteAsked ? 1 : 0);
     QCOMPARE(w.OutputPath(), dialogShown ? Tx(msg::kDefaultOutputName) : QString());
     QVERIFY(!w.Model().Running());
     QCOMPARE(fx_->Desktop().Count(Kind::BusyCursor), 0);

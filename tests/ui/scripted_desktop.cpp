@@ -14,7 +14,7 @@ void PrintTo(const MessageRequest& request, std::ostream* os) {
 }
 
 MsgAnswer ScriptedDesktop::ShowMessage(WindowHandle, const MessageRequest& request) {
-    calls.push_back({Kind::Message, request, {}, {}, {}, 0, 0});
+    calls.push_back({Kind::Message, request, {}, {}, {}, {}, 0, 0});
     if (on_box) {
         on_box(request);
     }
@@ -37,12 +37,12 @@ MsgAnswer ScriptedDesktop::ShowMessage(WindowHandle, const MessageRequest& reque
 }
 
 void ScriptedDesktop::DismissMessage() {
-    calls.push_back({Kind::Dismiss, {}, {}, {}, {}, 0, 0});
+    calls.push_back({Kind::Dismiss, {}, {}, {}, {}, {}, 0, 0});
     dismissed = open_boxes > 0;
 }
 
 std::optional<std::string> ScriptedDesktop::AskSavePath(WindowHandle, const SaveRequest& request) {
-    calls.push_back({Kind::SaveDialog, {}, request, {}, {}, 0, 0});
+    calls.push_back({Kind::SaveDialog, {}, request, {}, {}, {}, 0, 0});
     if (save_paths.empty()) {
         return std::nullopt;
     }
@@ -51,27 +51,37 @@ std::optional<std::string> ScriptedDesktop::AskSavePath(WindowHandle, const Save
     return path;
 }
 
+std::optional<std::string> ScriptedDesktop::AskText(WindowHandle, const TextRequest& request) {
+    calls.push_back({Kind::TextDialog, {}, {}, request, {}, {}, 0, 0});
+    if (texts.empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> text = std::move(texts.front());
+    texts.pop_front();
+    return text;
+}
+
 void ScriptedDesktop::Beep() {
-    calls.push_back({Kind::Beep, {}, {}, {}, {}, 0, 0});
+    calls.push_back({Kind::Beep, {}, {}, {}, {}, {}, 0, 0});
 }
 void ScriptedDesktop::Alert(WindowHandle) {
-    calls.push_back({Kind::Alert, {}, {}, {}, {}, 0, 0});
+    calls.push_back({Kind::Alert, {}, {}, {}, {}, {}, 0, 0});
 }
 bool ScriptedDesktop::OpenFile(const std::string& path) {
-    calls.push_back({Kind::OpenFile, {}, {}, path, {}, 0, 0});
+    calls.push_back({Kind::OpenFile, {}, {}, {}, path, {}, 0, 0});
     return opener_found;
 }
 void ScriptedDesktop::SetBusyCursor() {
-    calls.push_back({Kind::BusyCursor, {}, {}, {}, {}, 0, 0});
+    calls.push_back({Kind::BusyCursor, {}, {}, {}, {}, {}, 0, 0});
 }
 void ScriptedDesktop::RestoreCursor() {
-    calls.push_back({Kind::RestoreCursor, {}, {}, {}, {}, 0, 0});
+    calls.push_back({Kind::RestoreCursor, {}, {}, {}, {}, {}, 0, 0});
 }
 void ScriptedDesktop::SetTaskbarProgressState(TaskbarState state) {
-    calls.push_back({Kind::TaskbarState, {}, {}, {}, state, 0, 0});
+    calls.push_back({Kind::TaskbarState, {}, {}, {}, {}, state, 0, 0});
 }
 void ScriptedDesktop::SetTaskbarProgressValue(std::int64_t done, std::int64_t total) {
-    calls.push_back({Kind::TaskbarValue, {}, {}, {}, {}, done, total});
+    calls.push_back({Kind::TaskbarValue, {}, {}, {}, {}, {}, done, total});
 }
 
 std::vector<MessageRequest> ScriptedDesktop::Messages() const {

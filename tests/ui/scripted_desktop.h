@@ -19,6 +19,7 @@ struct DesktopCall {
         Message,
         Dismiss,
         SaveDialog,
+        TextDialog,
         Beep,
         Alert,
         OpenFile,
@@ -30,6 +31,7 @@ struct DesktopCall {
     Kind kind;
     MessageRequest message;  // Message
     SaveRequest save;        // SaveDialog
+    TextRequest text;        // TextDialog
     std::string path;        // OpenFile
     TaskbarState state = TaskbarState::None;
     std::int64_t done = 0;  // TaskbarValue
@@ -52,6 +54,8 @@ public:
     // Runs for every box as it is shown, before any answer: to look at the
     // window while the box is open.
     std::function<void(const MessageRequest&)> on_box;
+    // What the user types into text dialogs, in order; nullopt cancels one.
+    std::deque<std::optional<std::string>> texts;
     // Paths picked in the save dialog, in order; nullopt cancels it.
     std::deque<std::optional<std::string>> save_paths;
     bool taskbar_ready = false;
@@ -70,6 +74,7 @@ public:
     void DismissMessage() override;
     std::optional<std::string> AskSavePath(WindowHandle parent,
                                            const SaveRequest& request) override;
+    std::optional<std::string> AskText(WindowHandle parent, const TextRequest& request) override;
     void Beep() override;
     void Alert(WindowHandle window) override;
     bool OpenFile(const std::string& path) override;

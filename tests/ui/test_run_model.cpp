@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "core/areas.h"
@@ -144,6 +145,54 @@ TEST_F(RunModelTest, SaveDialogOpensInTheLastFolder) {
     EXPECT_EQ(offered, (std::vector<std::string>{"", folder + "/", dir_.string() + "/"}));
 }
 
+// With no site address anywhere, Start asks for one, checks it, keeps it in
+// the settings file beside what is there, and does not ask again.
+TEST_F(RunModelTest, MissingSiteAddressIsAskedForOnce) {
+#if !defined(PALVENOR_TEST_NO_BUILTIN_SITE)
+    GTEST_SKIP() << "built with a site address";
+#endif
+    unsetenv("PALVENOR_SITE_BASE");
+    struct Case {
+        const char* name;
+        std::optional<std::string> typed;
+        std::vector<MessageRequest> shown;
+        const char* started_with;  // null: no run
+    };
+    const Case cases[] = {
+        {"cancelled", std::nullopt, {}, nullptr},
+        {"not an address",
+         "ftp://host",
+         {ErrorBox(std::string(msg::kSiteBaseInvalid) + "\nftp://host")},
+         nullptr},
+        {"an address", "https://Example.test/", {}, "https://Example.test"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(Path("kst.ini")) << "[Config]\r\nArea=1\r\n";
+        desktop_ = ScriptedDesktop();
+        worker_ = FakeWorker();
+        desktop_.texts.push_back(c.typed);
+        Start();
+        EXPECT_EQ(desktop_.calls.front().text,
+                  (TextRequest{msg::kSiteBaseAskCaption, msg::kSiteBaseAskPrompt, "https://"}));
+        EXPECT_EQ(desktop_.Messages(), c.shown);
+        if (c.started_with == nullptr) {
+            EXPECT_TRUE(worker_.started.empty());
+            continue;
+        }
+        ASSERT_EQ(worker_.started.size(), 1u);
+        EXPECT_EQ(worker_.started[0].site_base, c.started_with);
+        std::ifstream file(Path("kst.ini"));
+        const std::string kept((std::istreambuf_iterator<char>(file)), {});
+        EXPECT_NE(kept.find("Area=1"), std::string::npos) << kept;
+        EXPECT_NE(kept.find("SiteBase=https://Example.test"), std::string::npos) << kept;
+        HandOver(Records(0));
+        Start();
+        EXPECT_EQ(desktop_.Count(Kind::TextDialog), 1);
+        EXPECT_EQ(worker_.started.size(), 2u);
+    }
+}
+
 TEST_F(RunModelTest, StartRefusals) {
     struct Case {
         const char* name;
@@ -155,7 +204,6 @@ TEST_F(RunModelTest, StartRefusals) {
     const Case cases[] = {
         {"no area ticked", {}, "http://127.0.0.1:9", true, {ErrorBox(msg::kNoAreaSelected)}},
         {"dialog cancelled", {1}, "http://127.0.0.1:9", false, {}},
-        {"no site address", {1}, "", true, {ErrorBox(msg::kSiteBaseMissing)}},
         {"site address with a path",
          {1},
          "http://127.0.0.1:9/x",
