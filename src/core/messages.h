@@ -10,6 +10,9 @@ inline constexpr char kErrorCaption[] = "Error";
 inline constexpr char kNoAreaSelected[] = "都道府県は１つ以上を選択してください。";
 inline constexpr char kFileInUse[] =
     "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。";
+// An existing file of the chosen name could not be removed, and not because
+// another program holds it; the reason follows on a new line.
+inline constexpr char kFileNotReplaced[] = "選択されたファイルを置き換えることができませんでした。";
 inline constexpr char kCancelQuestion[] = "取得処理を中断します。\nよろしいですか？";
 inline constexpr char kCancelCaption[] = "中断確認";
 inline constexpr char kCloseQuestion[] = "取得処理の実行中ですが終了しますか？";

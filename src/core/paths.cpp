@@ -119,6 +119,13 @@ std::string DirectoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+Status RemoveFile(const std::string& path) {
+    if (unlink(path.c_str()) != 0) {
+        return FileError(errno, path);
+    }
+    return {};
+}
+
 Status MakeDirectories(const std::string& path) {
     if (path.empty()) {
         return FileError(ENOENT, path);

@@ -32,6 +32,9 @@ bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 // Folder part of a path, with its trailing '/'; empty when it has none.
 std::string DirectoryOf(const std::string& path);
+// Removes a file; a failure says why (a file in use is kOtherIo on systems
+// that refuse to remove one).
+Status RemoveFile(const std::string& path);
 // Creates the folder and its parents (mode 0700 for new ones).
 Status MakeDirectories(const std::string& path);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/error_text.h"
 #include "core/messages.h"
 
 namespace palvenor::ui {
@@ -27,7 +28,9 @@ EndOfRun DescribeEnd(RunStatus status, const RunOutcome& outcome) {
     using Kind = EndOfRun::Kind;
     if (!outcome.output_opened) {
         // Nothing was saved; the user must not take the run for a success.
-        return {Kind::Error, msg::kOutputNotOpened};
+        return {Kind::Error, outcome.output_error ? std::string(msg::kOutputNotOpened) + "\n" +
+                                                        DescribeError(*outcome.output_error)
+                                                  : std::string(msg::kOutputNotOpened)};
     }
     if (outcome.error) {
         // The run broke off: what was saved is kept, but it is not the whole.

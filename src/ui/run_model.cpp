@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/areas.h"
+#include "core/error_text.h"
 #include "core/ini_file.h"
 #include "core/messages.h"
 #include "core/output_name.h"
@@ -68,17 +69,16 @@ std::optional<std::string> RunModel::SiteBaseForRun() {
     if (!entered) {
         return std::nullopt;
     }
-    std::string error;
-    std::optional<std::string> normalized = NormalizeSiteBase(*entered, &error);
+    Result<std::string> normalized = NormalizeSiteBase(*entered);
     if (!normalized) {
-        ShowError(error + "\n" + *entered);
+        ShowError(std::string(ErrorMessage(normalized.error().kind)) + "\n" + *entered);
         return std::nullopt;
     }
     const std::string settings = DefaultSettingsPath();
-    if (!WriteIniString(settings, "Config", "SiteBase", *normalized)) {
+    if (!WriteIniString(settings, "Config", "SiteBase", *normalized).ok()) {
         ShowError(std::string(msg::kSiteBaseNotSaved) + "\n" + settings);
     }
-    return normalized;
+    return *normalized;
 }
 
 // Asks for the CSV file and clears the way for it; false when no run may start.
@@ -92,8 +92,15 @@ bool RunModel::PrepareOutputPath() {
     }
     SaveLastFolder(*chosen);
     FOutputPath = WithCsvExtension(*chosen);
-    if (FileExists(FOutputPath) && std::remove(FOutputPath.c_str()) != 0) {
-        ShowError(msg::kFileInUse);
+    if (!FileExists(FOutputPath)) {
+        return true;
+    }
+    if (const palvenor::Status removed = RemoveFile(FOutputPath); !removed.ok()) {
+        // Only a file held open elsewhere is "in use"; a folder or permission
+        // that forbids the change is told as what it is.
+        ShowError(removed.error().kind == ErrorKind::kOtherIo
+                      ? std::string(msg::kFileInUse)
+                      : std::string(msg::kFileNotReplaced) + "\n" + DescribeError(removed.error()));
         return false;
     }
     return true;

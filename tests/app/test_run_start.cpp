@@ -41,7 +41,7 @@ private slots:
     void csvExtension_data();
     void csvExtension();
     void existingFileIsDeletedFirst();
-    void fileInUseStopsTheStart();
+    void fileThatCannotBeReplacedStopsTheStart();
 
 private:
     std::unique_ptr<RunFixture> fx_;
@@ -64,7 +64,11 @@ void RunStartTest::outputCannotBeCreated() {
     QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
     const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
     QCOMPARE(shown.size(), size_t(1));
-    QCOMPARE(shown[0].text, std::string(msg::kOutputNotOpened));
+    // The path and the reason, in the user's words and the system's.
+    const std::string path =
+        QFile::encodeName(fx_->FilePath("missing-folder/out.csv")).toStdString();
+    QCOMPARE(shown[0].text, std::string(msg::kOutputNotOpened) + "\n" + msg::kErrorNoSuchFile +
+                                ": " + path + " (No such file or directory)");
     QCOMPARE(shown[0].caption, std::string("Error"));
     QCOMPARE(fx_->ListRequests(), 0);
     QCOMPARE(w.Model().Status(), RunStatus::NothingFound);
@@ -160,7 +164,8 @@ void RunStartTest::existingFileIsDeletedFirst() {
     QVERIFY(!RunFixture::ReadFile(csv).contains("old content"));
 }
 
-void RunStartTest::fileInUseStopsTheStart() {
+// The file is not held by another program: the message says what stops it.
+void RunStartTest::fileThatCannotBeReplacedStopsTheStart() {
     const QString folder = fx_->FilePath("locked");
     QVERIFY(QDir().mkpath(folder));
     const QString csv = folder + "/out.csv";
@@ -179,7 +184,10 @@ void RunStartTest::fileInUseStopsTheStart() {
     }
     const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
     QCOMPARE(shown.size(), size_t(1));
-    QCOMPARE(shown[0].text, std::string(msg::kFileInUse));
+    const std::string expected = std::string(msg::kFileNotReplaced) + "\n" +
+                                 msg::kErrorPermissionDenied + ": " +
+                                 QFile::encodeName(csv).toStdString() + " (";
+    QVERIFY2(shown[0].text.rfind(expected, 0) == 0, shown[0].text.c_str());
     QCOMPARE(shown[0].caption, std::string("Error"));
     QVERIFY(!w.Model().Running());
     QCOMPARE(fx_->Desktop().Count(Kind::BusyCursor), 0);

@@ -25,9 +25,10 @@ RunOutcome Outcome(bool found_any, int failed_pages = 0, int failed_writes = 0,
     return outcome;
 }
 
-RunOutcome NotOpened() {
+RunOutcome NotOpened(std::optional<Error> why = std::nullopt) {
     RunOutcome outcome;
     outcome.output_opened = false;
+    outcome.output_error = std::move(why);
     return outcome;
 }
 
@@ -98,6 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
              RunStatus::NothingFound,
              NotOpened(),
              {Kind::Error, msg::kOutputNotOpened}},
+        Case{"output_not_opened_is_a_folder",
+             RunStatus::NothingFound,
+             NotOpened(Error{ErrorKind::kIsFolder, "/data/out.csv", "Is a directory"}),
+             {Kind::Error,
+              "保存先のファイルを作成できませんでした。\n情報は保存されていません。\n"
+              "ファイルではなくフォルダーです: /data/out.csv (Is a directory)"}},
         Case{"output_not_opened_stopped",
              RunStatus::Stopped,
              NotOpened(),
