@@ -16,7 +16,7 @@ namespace {
 struct SingleValue {
     std::string label;
     size_t distance;
-    int column;
+    Column column;
     bool compact;  // spaces removed and trimmed; otherwise the cell as it is
 };
 
@@ -27,15 +27,15 @@ struct Labels {
     std::string postcode_mark = Utf8ToAnsi("〒");
     std::string fields_handled = Utf8ToAnsi("特許庁保有取扱分野情報");
     std::vector<SingleValue> singles = {
-        {Utf8ToAnsi("電話番号"), 2, 6, true},
-        {Utf8ToAnsi("FAX番号"), 2, 7, true},
-        {Utf8ToAnsi("当該事務所における弁理士の就業形態"), 2, 8, true},
-        {Utf8ToAnsi("専門分野"), 2, 9, false},
-        {Utf8ToAnsi("登録番号"), 2, 0, true},
-        {Utf8ToAnsi("登録年月日"), 2, 11, true},
-        {Utf8ToAnsi("通算登録期間"), 2, 12, true},
-        {Utf8ToAnsi("資格取得事由"), 1, 13, true},
-        {Utf8ToAnsi("その他資格"), 2, 14, true},
+        {Utf8ToAnsi("電話番号"), 2, Column::Phone, true},
+        {Utf8ToAnsi("FAX番号"), 2, Column::Fax, true},
+        {Utf8ToAnsi("当該事務所における弁理士の就業形態"), 2, Column::WorkForm, true},
+        {Utf8ToAnsi("専門分野"), 2, Column::Specialities, false},
+        {Utf8ToAnsi("登録番号"), 2, Column::RegistrationNumber, true},
+        {Utf8ToAnsi("登録年月日"), 2, Column::RegistrationDate, true},
+        {Utf8ToAnsi("通算登録期間"), 2, Column::RegistrationPeriod, true},
+        {Utf8ToAnsi("資格取得事由"), 1, Column::QualificationGround, true},
+        {Utf8ToAnsi("その他資格"), 2, Column::OtherQualifications, true},
     };
 };
 
@@ -100,9 +100,10 @@ private:
         const Labels& labels = PageLabels();
         if (label == labels.name_block) {
             if (Has(i + 5)) {
-                record_[1] = Cell(i + 1);
-                record_[2] = Compact(ReplaceAllIgnoreCase(Cell(i + 3), ") ", ""));
-                record_[3] = Compact(Cell(i + 5));
+                Field(record_, Column::Name) = Cell(i + 1);
+                Field(record_, Column::NameReading) =
+                    Compact(ReplaceAllIgnoreCase(Cell(i + 3), ") ", ""));
+                Field(record_, Column::Office) = Compact(Cell(i + 5));
             }
             return;
         }
@@ -116,23 +117,23 @@ private:
             if (label == row.label) {
                 if (Has(i + row.distance)) {
                     const std::string cell = Cell(i + row.distance);
-                    record_[row.column] = row.compact ? Compact(cell) : cell;
+                    Field(record_, row.column) = row.compact ? Compact(cell) : cell;
                 }
                 return;
             }
         }
         if (Pos(labels.fields_handled, label) > 0) {
-            record_[10] = Gather(i);
+            Field(record_, Column::FieldsHandled) = Gather(i);
         }
     }
 
     void Address(std::string text) {
         if (Pos(PageLabels().postcode_mark, text) > 0) {
             const size_t cut = PostcodeLength(text);
-            record_[4] = text.substr(0, cut);
+            Field(record_, Column::Postcode) = text.substr(0, cut);
             text.erase(0, cut);
         }
-        record_[5] = Trim(NormalizeWidth(RemoveSpaces(text)));
+        Field(record_, Column::Address) = Trim(NormalizeWidth(RemoveSpaces(text)));
     }
 
     // The lines below the label up to the end of its cell, joined by spaces;
@@ -188,7 +189,7 @@ const std::string& CleanedLines::Get(size_t index, std::string_view line) {
 Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
                        const StopCheck& stop, CleanedLines& cleaned) {
     Record record;
-    record[15] = address;
+    Field(record, Column::PageUrl) = address;
     DetailScan(lines, stop, cleaned, record).Run();
     return record;
 }

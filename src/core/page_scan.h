@@ -34,8 +34,8 @@ private:
     std::string scratch_;  // lines too long or too far down to remember
 };
 
-// The record of one detail page: columns 0 to 14 from its labels, column 15
-// the page's address. A stop ends the scan with what was found so far.
+// The record of one detail page: every column from its labels but
+// Column::PageUrl, which is the page's address. A stop ends the scan with what was found so far.
 Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
                        const StopCheck& stop);
 // The same with lines cleaned through a cache kept across pages.

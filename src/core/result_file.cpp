@@ -7,27 +7,6 @@
 
 namespace palvenor {
 
-// Column 12's header says 機関 while the page label that fills it says 期間;
-// files already in use carry this header, so it stays.
-const std::array<const char*, kColumnCount> ColumnNames = {
-    "登録番号",
-    "弁理士名",
-    "弁理士名カナ",
-    "事務所名",
-    "事務所郵便番号",
-    "事務所住所",
-    "電話番号",
-    "FAX番号",
-    "事務所就業形態",
-    "専門分野",
-    "特許庁保有取扱分野情報",
-    "登録年月日",
-    "通算登録機関",
-    "資格取得事由",
-    "その他資格",
-    "ページURL",
-};
-
 namespace {
 
 // A double quote inside a value is doubled so that the field stays one field.

@@ -123,45 +123,49 @@ TEST_F(DetailPageTest, RecordLineIsQuotedWithTrailingComma) {
 struct PageCase {
     const char* name;
     std::vector<std::string> lines;
-    std::map<int, std::string> columns;  // UTF-8; every other column empty
+    std::map<Column, std::string> columns;  // UTF-8; every other column empty
 };
 
 const PageCase kPageCases[] = {
-    {"LabelAfterBlanksCounts", {"\t  <td class=a>電話番号</td>", "x", "03"}, {{6, "03"}}},
+    {"LabelAfterBlanksCounts",
+     {"\t  <td class=a>電話番号</td>", "x", "03"},
+     {{Column::Phone, "03"}}},
     {"UpperCaseTagIsNoLabel", {"<TD class=a>電話番号</TD>", "x", "03"}, {}},
     {"LabelWithoutClassIsNoLabel", {"<td>電話番号</td>", "x", "03"}, {}},
     {"LabelWithColonIsNoLabel", {"<td class=a>電話番号：</td>", "x", "03"}, {}},
     {"SecondLabelWins",
      {"<td class=a>電話番号</td>", "x", "01", "<td class=a>電話番号</td>", "x", "02"},
-     {{6, "02"}}},
+     {{Column::Phone, "02"}}},
     {"ValueBeyondEndLeavesEmpty", {"<p>", "<td class=a>電話番号</td>", "x"}, {}},
     {"QualificationTakesNextLine",
      {"<td class=a>資格取得事由</td>", "<td>試験 合格</td>"},
-     {{13, "試験合格"}}},
+     {{Column::QualificationGround, "試験合格"}}},
     {"NameBlockEndingEarlyIsEmpty", {"<td class=a>■</td>", "名", "x", "カナ", "x"}, {}},
     {"NameBlockOnLastLines",
      {"<td class=a>■</td>", "名 前", "x", "カナ) ヨミ)x", "x", "事務 所"},
-     {{1, "名 前"}, {2, "カナヨミ)x"}, {3, "事務所"}}},
+     {{Column::Name, "名 前"}, {Column::NameReading, "カナヨミ)x"}, {Column::Office, "事務所"}}},
     {"NameOutsideTheBmpKeepsTheRest",
      {"<td class=a>■</td>", "𠮷田　太郎", "x", "ヨシダ", "x", "事務所", "end"},
-     {{1, "?田　太郎"}, {2, "ヨシダ"}, {3, "事務所"}}},
+     {{Column::Name, "?田　太郎"}, {Column::NameReading, "ヨシダ"}, {Column::Office, "事務所"}}},
     {"AddressWithoutPostcode",
      {"<td class=a>事務所所在地</td>", "x", "大阪市北区１－２ ビル"},
-     {{5, "大阪市北区1-2ビル"}}},
+     {{Column::Address, "大阪市北区1-2ビル"}}},
     {"PostcodeWithAsciiSpace",
      {"<td class=a>事務所所在地</td>", "x", "〒530-0001 大阪市北区"},
-     {{4, "〒530-0001 "}, {5, "大阪市北区"}}},
-    {"ShortPostcodeOnly", {"<td class=a>事務所所在地</td>", "x", "〒530"}, {{4, "〒530"}}},
+     {{Column::Postcode, "〒530-0001 "}, {Column::Address, "大阪市北区"}}},
+    {"ShortPostcodeOnly",
+     {"<td class=a>事務所所在地</td>", "x", "〒530"},
+     {{Column::Postcode, "〒530"}}},
     {"GatheringStopsBeforeLastLine",
      {"<td class=a>特許庁保有取扱分野情報</td>", "a<br>", "b<br>", "c<br>"},
-     {{10, "a b"}}},
+     {{Column::FieldsHandled, "a b"}}},
     {"GatheringMeetsClosingCell",
      {"<td class=a>特許庁保有取扱分野情報</td>", " </td>", "a", "b"},
      {}},
     {"GatheringMeetsRow", {"<td class=a>特許庁保有取扱分野情報</td>", "<tr>", "a", "b"}, {}},
     {"FieldsLabelMayHoldMore",
      {"<td class=a>注：特許庁保有取扱分野情報 (参考)</td>", "<td>", "", "化学<br>", "</td>"},
-     {{10, "化学"}}},
+     {{Column::FieldsHandled, "化学"}}},
 };
 
 class DetailPageCases : public DetailPageTest, public ::testing::WithParamInterface<PageCase> {};
@@ -170,9 +174,9 @@ TEST_P(DetailPageCases, ColumnsAsExpected) {
     const PageCase& c = GetParam();
     std::vector<std::string> expected(kColumnCount);
     for (const auto& [column, value] : c.columns) {
-        expected[column] = value;
+        expected[ColumnIndex(column)] = value;
     }
-    expected[15] = Address();
+    expected[ColumnIndex(Column::PageUrl)] = Address();
     EXPECT_EQ(Scan(Page(c.lines)), expected);
 }
 
@@ -196,7 +200,7 @@ TEST_F(DetailPageTest, EmptyPageNoRecord) {
 TEST_F(DetailPageTest, ErrorPageGivesEmptyRecordAndIsCounted) {
     const std::vector<std::string> fields = Scan("<html>server error</html>\n", 500);
     ASSERT_EQ(fields.size(), 16u);
-    EXPECT_EQ(fields[15], Address());
+    EXPECT_EQ(fields[ColumnIndex(Column::PageUrl)], Address());
     EXPECT_EQ(run_->outcome.failed_pages, 1);
     const std::vector<PageFailure> failures = {
         {Address(), {ErrorKind::kHttpStatus, Address(), "HTTP 500"}}};
@@ -211,8 +215,8 @@ TEST_F(DetailPageTest, StopDuringScanKeepsWhatWasFound) {
     const std::vector<std::string> fields = Scan(
         Page({"<td class=a>資格取得事由</td>", "合格", "<td class=a>登録番号</td>", "x", "1"}));
     ASSERT_EQ(fields.size(), 16u);
-    EXPECT_EQ(fields[13], "合格");
-    EXPECT_EQ(fields[0], "");
+    EXPECT_EQ(fields[ColumnIndex(Column::QualificationGround)], "合格");
+    EXPECT_EQ(fields[ColumnIndex(Column::RegistrationNumber)], "");
     EXPECT_TRUE(run_->outcome.found_any);
 }
 

@@ -49,25 +49,26 @@ std::string EmptyFields(int n) {
 TEST_F(ResultFileTest, RecordLines) {
     struct Case {
         const char* name;
-        int column;
+        Column column;
         std::string value;
         std::string field;  // as written
     };
     const Case cases[] = {
-        {"empty", 0, "", "\"\","},
-        {"plain", 0, "12345", "\"12345\","},
-        {"comma stays inside", 3, "A, B", "\"A, B\","},
-        {"quote doubled", 14, "say \"hi\"", "\"say \"\"hi\"\"\","},
-        {"quotes at both ends", 2, "\"\"x\"", "\"\"\"\"\"x\"\"\","},
-        {"address", 15, "http://h/x?a=1&b=2", "\"http://h/x?a=1&b=2\","},
+        {"empty", Column::RegistrationNumber, "", "\"\","},
+        {"plain", Column::RegistrationNumber, "12345", "\"12345\","},
+        {"comma stays inside", Column::Office, "A, B", "\"A, B\","},
+        {"quote doubled", Column::OtherQualifications, "say \"hi\"", "\"say \"\"hi\"\"\","},
+        {"quotes at both ends", Column::NameReading, "\"\"x\"", "\"\"\"\"\"x\"\"\","},
+        {"address", Column::PageUrl, "http://h/x?a=1&b=2", "\"http://h/x?a=1&b=2\","},
     };
     for (const Case& c : cases) {
         Record record;
-        record[c.column] = c.value;
+        Field(record, c.column) = c.value;
+        const int column = static_cast<int>(ColumnIndex(c.column));
         const std::string expected =
-            EmptyFields(c.column) + c.field + EmptyFields(kColumnCount - 1 - c.column);
+            EmptyFields(column) + c.field + EmptyFields(kColumnCount - 1 - column);
         EXPECT_EQ(ResultFile::RecordLine(record), expected) << c.name;
-        EXPECT_EQ(test::RecordFields(expected)[c.column], c.value) << c.name;
+        EXPECT_EQ(test::RecordFields(expected)[column], c.value) << c.name;
     }
 }
 
