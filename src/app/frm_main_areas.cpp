@@ -6,14 +6,11 @@
 #include <cstdio>
 
 #include "app/frm_main.h"
-#include "core/ini_file.h"
 #include "core/paths.h"
+#include "core/settings.h"
 
 namespace palvenor::app {
 namespace {
-
-constexpr char kSection[] = "Config";
-constexpr char kAreaKey[] = "Area";
 
 bool AllTicked(const QListWidget* list) {
     for (int i = 0; i < list->count(); ++i) {
@@ -67,14 +64,13 @@ void TFrmMain::LoadSettings() {
         SelectItem(0);
         return;
     }
-    const std::string value = ReadIniString(path, kSection, kAreaKey, "");
     int ticked = 0;
     int first = -1;
     {
         const QSignalBlocker from_code(lstArea);
-        for (int i = 0; i < lstArea->count() && i < static_cast<int>(value.size()); ++i) {
-            if (value[i] != '1') {
-                continue;
+        for (int i : LoadAreaTicks(path)) {
+            if (i >= lstArea->count()) {
+                break;
             }
             lstArea->item(i)->setCheckState(Qt::Checked);
             first = ticked++ == 0 ? i : first;
@@ -92,11 +88,7 @@ void TFrmMain::SaveSettings() {
     if (!IsDirectory(folder.empty() ? "." : folder)) {
         return;
     }
-    std::string value;
-    for (int i = 0; i < lstArea->count(); ++i) {
-        value += lstArea->item(i)->checkState() == Qt::Checked ? '1' : '0';
-    }
-    if (WriteIniString(path, kSection, kAreaKey, value) || FSaveFailureReported) {
+    if (SaveAreaTicks(path, TickedAreas()).ok() || FSaveFailureReported) {
         return;
     }
     // Never in the way of closing; the user learns of it where the program was started.

@@ -56,15 +56,4 @@ Result<std::vector<int>> ParseAreaList(const std::string& list) {
     return areas;
 }
 
-std::vector<int> AreasFromSettingsValue(const std::string& value) {
-    std::vector<int> areas;
-    const int count = std::min(static_cast<int>(value.size()), kAreaCount);
-    for (int i = 0; i < count; ++i) {
-        if (value[static_cast<size_t>(i)] == '1') {
-            areas.push_back(i);
-        }
-    }
-    return areas;
-}
-
 }  // namespace palvenor::cli

@@ -1,5 +1,5 @@
-// Turning the user's area choice (command line or settings value) into the
-// list indexes a run takes.
+// Turning the areas typed on the command line into the list indexes a run
+// takes.
 #pragma once
 
 #include <string>
@@ -13,8 +13,5 @@ namespace palvenor::cli {
 // Gives the indexes ascending and without duplicates; an unknown or empty item
 // fails with ErrorKind::kBadArgument, its detail saying which.
 Result<std::vector<int>> ParseAreaList(const std::string& list);
-
-// The settings value "Area": character i is '1' when area i is ticked.
-std::vector<int> AreasFromSettingsValue(const std::string& value);
 
 }  // namespace palvenor::cli

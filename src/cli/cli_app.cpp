@@ -4,9 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <optional>
+#include <utility>
 
-#include "cli/area_list.h"
 #include "cli/cli_host.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
@@ -14,14 +13,12 @@
 #include "cli/report.h"
 #include "cli/stop_signal.h"
 #include "core/areas.h"
-#include "core/download.h"
 #include "core/error_text.h"
-#include "core/ini_file.h"
 #include "core/instance_lock.h"
 #include "core/messages.h"
 #include "core/paths.h"
+#include "core/run_setup.h"
 #include "core/search_run.h"
-#include "core/site.h"
 
 namespace palvenor::cli {
 
@@ -39,7 +36,7 @@ void PrintUsageError(const std::string& message) {
 // --help, --version and --list-areas answer at once; true when one did.
 bool AnswerInformation(const CliOptions& options) {
     if (options.help) {
-        std::fputs(text::kUsage, stdout);
+        std::fputs(UsageText().c_str(), stdout);
     } else if (options.version) {
         std::printf("%s %s\n", text::kProgramName, PALVENOR_CLI_VERSION);
     } else if (options.list_areas) {
@@ -52,36 +49,10 @@ bool AnswerInformation(const CliOptions& options) {
     return true;
 }
 
-// The areas asked for, else those ticked in the window's settings.
-std::vector<int> SelectedAreas(const CliOptions& options, const std::string& settings_path) {
-    if (options.areas) {
-        return *options.areas;
-    }
-    return AreasFromSettingsValue(ReadIniString(settings_path, "Config", "Area", ""));
-}
-
-std::optional<std::string> ResolveSiteBase(const CliOptions& options,
-                                           const std::string& settings_path) {
-    Result<std::string> base = NormalizeSiteBase(FindSiteBase(options.site_base, settings_path));
-    if (!base) {
-        PrintError(ErrorMessage(base.error().kind));
-        return std::nullopt;
-    }
-    return *std::move(base);
-}
-
 // The window deletes an existing file before the run, so the run never mixes
 // with an older file's records; a file that cannot go stops us there.
 bool RemoveExistingOutput(const std::string& path) {
     return unlink(path.c_str()) == 0 || errno == ENOENT;
-}
-
-std::string PreparePageFile() {
-    const std::string path = DefaultPageFilePath();
-    if (const std::string dir = DirectoryOf(path); !dir.empty()) {
-        static_cast<void>(MakeDirectories(dir));
-    }
-    return path;
 }
 
 int RunAndReport(const CliOptions& options, RunConfig config) {
@@ -95,15 +66,21 @@ int RunAndReport(const CliOptions& options, RunConfig config) {
 }
 
 int RunWithOptions(const CliOptions& options) {
-    const std::string settings_path = DefaultSettingsPath();
-    RunConfig config;
-    config.areas = SelectedAreas(options, settings_path);
-    if (config.areas.empty()) {
-        PrintUsageError(msg::kNoAreaSelected);
-        return kExitUsage;
+    RunInputs inputs;
+    if (!options.site_base.empty()) {
+        inputs.site_base = options.site_base;
     }
-    const std::optional<std::string> site_base = ResolveSiteBase(options, settings_path);
-    if (!site_base) {
+    inputs.areas = options.areas;
+    inputs.output_path = options.output;
+    inputs.delay = options.delay;
+    Result<RunConfig> config = AssembleRun(inputs);
+    if (!config) {
+        const char* message = ErrorMessage(config.error().kind);
+        if (config.error().kind == ErrorKind::kNoAreaSelected) {
+            PrintUsageError(message);
+        } else {
+            PrintError(message);
+        }
         return kExitUsage;
     }
     // Held until we return: the page file is shared by every instance.
@@ -116,12 +93,7 @@ int RunWithOptions(const CliOptions& options) {
         PrintError(msg::kFileInUse);
         return kExitCannotRun;
     }
-    config.site_base = *site_base;
-    config.output_path = options.output;
-    config.page_file_path = PreparePageFile();
-    config.delay = options.delay;
-    config.download = DownloadOptions::FromEnvironment();
-    return RunAndReport(options, std::move(config));
+    return RunAndReport(options, *std::move(config));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include "cli/area_list.h"
 #include "cli/cli_texts.h"
@@ -15,6 +16,16 @@ namespace palvenor::cli {
 namespace {
 
 using ValueSetter = std::function<Status(CliOptions&, const std::string&)>;
+
+// The text with each {key} replaced by the number.
+std::string FillIn(std::string text, std::string_view key, long long number) {
+    const std::string mark = "{" + std::string(key) + "}";
+    const std::string value = std::to_string(number);
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+        text.replace(at, mark.size(), value);
+    }
+    return text;
+}
 
 Error BadArgument(std::string sentence) {
     return Error{ErrorKind::kBadArgument, std::move(sentence), {}};
@@ -45,7 +56,7 @@ Status SetSiteBase(CliOptions& options, const std::string& value) {
 Status SetDelay(CliOptions& options, const std::string& value) {
     const auto ms = ParseWholeNumber(value, 0, RunConfig::kMaxDelayMs);
     if (!ms) {
-        return BadArgument(text::kBadDelay + value);
+        return BadArgument(FillIn(text::kBadDelay, "max", RunConfig::kMaxDelayMs) + value);
     }
     options.delay = std::chrono::milliseconds(*ms);
     return {};
@@ -96,6 +107,10 @@ Status ParseOne(const std::vector<std::string>& args, size_t& i, CliOptions& opt
 }
 
 }  // namespace
+
+std::string UsageText() {
+    return FillIn(text::kUsage, "default", RunConfig::kDefaultDelay.count());
+}
 
 Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
     CliOptions options;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/search_run.h"
 
 namespace palvenor::cli {
 
@@ -16,7 +17,7 @@ struct CliOptions {
     std::optional<std::vector<int>> areas;
     std::string output;     // ".csv" already appended where needed
     std::string site_base;  // empty: look in the environment and the settings
-    std::chrono::milliseconds delay{300};
+    std::chrono::milliseconds delay{RunConfig::kDefaultDelay};
     bool quiet = false;
     bool list_areas = false;
     bool help = false;
@@ -27,5 +28,8 @@ struct CliOptions {
 // next argument or after '=' ("--areas=0,1"). What cannot be taken fails with
 // ErrorKind::kBadArgument, its detail the sentence for the user.
 Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args);
+
+// The text of --help, with the pause's default and bounds filled in.
+std::string UsageText();
 
 }  // namespace palvenor::cli

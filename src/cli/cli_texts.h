@@ -25,10 +25,12 @@ inline constexpr char kMissingValue[] = "オプションに値がありません
 inline constexpr char kUnexpectedArgument[] = "余分な引数です: ";
 inline constexpr char kUnknownArea[] = "不明な取得エリアです: ";
 inline constexpr char kEmptyArea[] = "取得エリアの指定に空の項目があります: ";
-inline constexpr char kBadDelay[] = "--delay-ms には 0 から 600000 までの整数を指定してください: ";
+// {max}: the longest pause allowed.
+inline constexpr char kBadDelay[] = "--delay-ms には 0 から {max} までの整数を指定してください: ";
 inline constexpr char kEmptyOutput[] = "--output にファイル名を指定してください。";
 inline constexpr char kSeeHelp[] = "使い方は palvenor-cli --help で確認できます。";
 
+// {default}: the pause when none is given.
 inline constexpr char kUsage[] =
     "使い方: palvenor-cli [オプション]\n"
     "\n"
@@ -41,7 +43,7 @@ inline constexpr char kUsage[] =
     "を付けます。\n"
     "                    同名のファイルは置き換えます。\n"
     "  --site-base URL   接続先のアドレス (http:// または https:// とホスト名)。\n"
-    "  --delay-ms N      各ページ取得後の待ち時間 (ミリ秒、既定: 300)。\n"
+    "  --delay-ms N      各ページ取得後の待ち時間 (ミリ秒、既定: {default})。\n"
     "  --quiet           進行状況を表示しません。\n"
     "  --list-areas      取得エリアの番号と名前を表示します。\n"
     "  --help            この説明を表示します。\n"
@@ -62,7 +64,7 @@ inline constexpr char kUsage[] =
     "  --output FILE     the CSV file (default 弁理士一覧.csv); \".csv\" is appended unless\n"
     "                    the name ends in .csv. An existing file is replaced.\n"
     "  --site-base URL   the directory site's address (http:// or https:// and a host).\n"
-    "  --delay-ms N      pause after each page, in milliseconds (default 300).\n"
+    "  --delay-ms N      pause after each page, in milliseconds (default {default}).\n"
     "  --quiet           show no progress.\n"
     "  --list-areas      print every area's index and name.\n"
     "  --help            show this text.\n"

@@ -16,7 +16,8 @@ struct RunConfig {
     std::string page_file_path;  // "tmp.dat"
     std::vector<int> areas;      // area indexes; run in ascending order, once each
     // Pause after every download: the site's politeness spacing.
-    std::chrono::milliseconds delay{300};
+    static constexpr std::chrono::milliseconds kDefaultDelay{300};
+    std::chrono::milliseconds delay{kDefaultDelay};
     // Long enough for any politeness spacing, short enough to catch a typo.
     static constexpr long long kMaxDelayMs = 600000;
     DownloadOptions download;

@@ -5,8 +5,6 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "core/ini_file.h"
-
 namespace palvenor {
 
 const char kUserAgent[] =
@@ -137,21 +135,6 @@ Result<std::string> NormalizeSiteBase(std::string_view raw) {
         return std::string(scheme) + std::string(authority);
     }
     return invalid();
-}
-
-std::string FindSiteBase(const std::string& explicit_value, const std::string& settings_path) {
-    if (!explicit_value.empty()) {
-        return explicit_value;
-    }
-    const char* from_environment = std::getenv("PALVENOR_SITE_BASE");
-    if (from_environment != nullptr && *from_environment != '\0') {
-        return from_environment;
-    }
-    std::string from_settings = ReadIniString(settings_path, "Config", "SiteBase", "");
-    if (!from_settings.empty()) {
-        return from_settings;
-    }
-    return PALVENOR_BUILTIN_SITE_BASE;
 }
 
 std::string ResultListAddress(std::string_view site_base, std::string_view area_query) {

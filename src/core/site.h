@@ -15,10 +15,6 @@ extern const char kUserAgent[];
 // ErrorKind::kSiteBaseMissing for an empty text, else kSiteBaseInvalid.
 Result<std::string> NormalizeSiteBase(std::string_view raw);
 
-// The first of: explicit (the command line), PALVENOR_SITE_BASE, key SiteBase
-// of section Config in the settings file, the built-in default. Empty if none.
-std::string FindSiteBase(const std::string& explicit_value, const std::string& settings_path);
-
 std::string ResultListAddress(std::string_view site_base, std::string_view area_query);
 std::string DetailQuery(std::string_view office_serial, std::string_view serial);
 std::string DetailAddress(std::string_view site_base, std::string_view detail_query);

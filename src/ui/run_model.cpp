@@ -6,10 +6,10 @@
 
 #include "core/areas.h"
 #include "core/error_text.h"
-#include "core/ini_file.h"
 #include "core/messages.h"
 #include "core/output_name.h"
 #include "core/paths.h"
+#include "core/settings.h"
 #include "core/site.h"
 #include "ui/end_of_run.h"
 #include "ui/last_folder.h"
@@ -75,7 +75,7 @@ std::optional<std::string> RunModel::SiteBaseForRun() {
         return std::nullopt;
     }
     const std::string settings = DefaultSettingsPath();
-    if (!WriteIniString(settings, "Config", "SiteBase", *normalized).ok()) {
+    if (!SaveSiteBaseSetting(settings, *normalized).ok()) {
         ShowError(std::string(msg::kSiteBaseNotSaved) + "\n" + settings);
     }
     return *normalized;

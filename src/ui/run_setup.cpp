@@ -1,46 +1,34 @@
 #include "ui/run_setup.h"
 
-#include <string_view>
+#include <utility>
 
 #include "core/error_text.h"
 #include "core/paths.h"
-#include "core/site.h"
-#include "core/whole_number.h"
+#include "core/run_setup.h"
 
 namespace palvenor::ui {
 
 std::optional<std::chrono::milliseconds> DelayFromEnvironment() {
-    const auto ms = WholeNumberFromEnvironment("PALVENOR_DELAY_MS", 0, RunConfig::kMaxDelayMs);
-    if (!ms) {
-        return std::nullopt;
-    }
-    return std::chrono::milliseconds(*ms);
+    return palvenor::DelayFromEnvironment();
 }
 
 SiteBaseChoice ChooseSiteBase() {
     SiteBaseChoice choice;
-    const std::string raw = FindSiteBase("", DefaultSettingsPath());
-    if (Result<std::string> normalized = NormalizeSiteBase(raw)) {
+    if (Result<std::string> normalized = ResolveSiteBase(std::nullopt, DefaultSettingsPath())) {
         choice.site_base = *normalized;
     } else {
         choice.error = ErrorMessage(normalized.error().kind);
+        choice.missing = normalized.error().kind == ErrorKind::kSiteBaseMissing;
     }
-    choice.missing = raw.empty();
     return choice;
 }
 
 RunConfig MakeRunConfig(const std::string& site_base, const std::string& output_path,
                         std::vector<int> areas) {
-    RunConfig config;
-    config.site_base = site_base;
-    config.output_path = output_path;
-    config.page_file_path = DefaultPageFilePath();
-    config.areas = std::move(areas);
-    if (auto delay = DelayFromEnvironment()) {
-        config.delay = *delay;
-    }
-    config.download = DownloadOptions::FromEnvironment();
-    return config;
+    // The window checks the areas and the address before it asks for the file.
+    Result<RunConfig> config =
+        AssembleRun({site_base, std::move(areas), output_path, std::nullopt});
+    return config ? *std::move(config) : RunConfig{};
 }
 
 }  // namespace palvenor::ui

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "cli/area_list.h"
 #include "cli/cli_options.h"
 #include "core/areas.h"
 
@@ -105,7 +104,8 @@ TEST_P(DelayOptionTest, AcceptsOnlyAWholeNumberOfMillisecondsInRange) {
     const Result<CliOptions> result = ParseCommandLine({"--delay-ms", GetParam().value});
     if (GetParam().ms < 0) {
         ASSERT_FALSE(result.ok());
-        EXPECT_NE(result.error().detail.find("--delay-ms"), std::string::npos)
+        EXPECT_NE(result.error().detail.find("--delay-ms には 0 から 600000 までの整数"),
+                  std::string::npos)
             << result.error().detail;
         return;
     }
@@ -149,23 +149,12 @@ TEST(CommandLineTest, RefusesWhatItDoesNotKnow) {
     }
 }
 
-struct SettingsCase {
-    std::string value;
-    std::vector<int> areas;
-};
-
-class SettingsAreasTest : public testing::TestWithParam<SettingsCase> {};
-
-TEST_P(SettingsAreasTest, TicksOnlyTheOnesWithinTheList) {
-    EXPECT_EQ(AreasFromSettingsValue(GetParam().value), GetParam().areas);
+TEST(CommandLineTest, HelpGivesThePausesDefault) {
+    const std::string usage = UsageText();
+    EXPECT_NE(usage.find("既定: 300)"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("(default 300)"), std::string::npos) << usage;
+    EXPECT_EQ(usage.find('{'), std::string::npos) << usage;
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsAreasTest,
-                         testing::Values(SettingsCase{"", {}}, SettingsCase{"0000", {}},
-                                         SettingsCase{"1010", {0, 2}},
-                                         SettingsCase{"1x1 12", {0, 2, 4}},
-                                         SettingsCase{std::string(52, '0') + "1" + "111", {52}},
-                                         SettingsCase{std::string(53, '1'), AllAreas()}));
 
 }  // namespace
 }  // namespace palvenor::cli

@@ -1,5 +1,5 @@
-// The site address: which spellings are taken, where it comes from, and the
-// page addresses built on it.
+// The site address: which spellings are taken, and the page addresses built
+// on it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +7,6 @@
 
 #include "core/areas.h"
 #include "core/site.h"
-#include "loopback.h"
 
 namespace palvenor::test {
 namespace {
@@ -73,29 +72,6 @@ INSTANTIATE_TEST_SUITE_P(
         SiteBaseCase{"https://.example.jp", nullptr}, SiteBaseCase{"https://[::1", nullptr},
         SiteBaseCase{"https://[]", nullptr}, SiteBaseCase{"https://[zz::1]", nullptr},
         SiteBaseCase{"https://[::1]x", nullptr}, SiteBaseCase{"https://::1", nullptr}));
-
-TEST(SiteTest, FirstSourceThatHasAnAddressWins) {
-    const TempDir dir;
-    const std::string settings = dir.File("kst.ini");
-    const std::string none = dir.File("absent.ini");
-    WriteFile(settings, "[Config]\r\nArea=1\r\nSiteBase=https://from-settings.test\r\n");
-    const struct {
-        const char* explicit_value;
-        const char* environment;
-        const std::string* settings_path;
-        const char* want;
-    } cases[] = {
-        {"https://explicit.test", "https://env.test", &settings, "https://explicit.test"},
-        {"", "https://env.test", &settings, "https://env.test"},
-        {"", "", &settings, "https://from-settings.test"},
-        {"", nullptr, &settings, "https://from-settings.test"},
-        {"", nullptr, &none, PALVENOR_TEST_BUILTIN_SITE_BASE},
-    };
-    for (const auto& c : cases) {
-        const ScopedEnv env("PALVENOR_SITE_BASE", c.environment);
-        EXPECT_EQ(FindSiteBase(c.explicit_value, *c.settings_path), c.want);
-    }
-}
 
 TEST(SiteTest, ResultListAddressCarriesTheAreaQuery) {
     const std::string address = ResultListAddress("https://site.test", BuildAreaQuery(12));

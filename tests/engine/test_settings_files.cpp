@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <numeric>
+
+#include "core/areas.h"
 #include "core/ini_file.h"
 #include "core/instance_lock.h"
 #include "core/paths.h"
+#include "core/settings.h"
 #include "engine_fixture.h"
 
 namespace palvenor {
@@ -82,6 +86,43 @@ TEST_F(SettingsFileTest, UnwritableFileFailsWithTheReason) {
         EXPECT_EQ(written.error().detail, c.path);
     }
     EXPECT_EQ(ReadFile(path_), "[Config]\r\nArea=1\r\n");
+}
+
+TEST_F(SettingsFileTest, AreaTicksAreReadOneCharacterPerArea) {
+    const struct {
+        std::string value;
+        std::vector<int> ticked;
+    } cases[] = {
+        {"", {}},
+        {"0000", {}},
+        {"1010", {0, 2}},
+        {"1x1 12", {0, 2, 4}},
+        {std::string(52, '0') + "1" + "111", {52}},  // past the list: nothing
+    };
+    for (const auto& c : cases) {
+        Put("[Config]\r\nArea=" + c.value + "\r\n");
+        EXPECT_EQ(LoadAreaTicks(path_), c.ticked) << c.value;
+    }
+    std::vector<int> all(kAreaCount);
+    std::iota(all.begin(), all.end(), 0);
+    Put("[Config]\r\nArea=" + std::string(kAreaCount, '1') + "\r\n");
+    EXPECT_EQ(LoadAreaTicks(path_), all);
+    EXPECT_TRUE(LoadAreaTicks(dir_ + "/none.ini").empty());
+}
+
+TEST_F(SettingsFileTest, AreaTicksAreSavedForEveryAreaOfTheList) {
+    Put("[Config]\r\nSiteBase=https://kept.test\r\nArea=1\r\n");
+    ASSERT_TRUE(SaveAreaTicks(path_, {52, 0, 12, 12, 53, -1}).ok());
+    std::string value(kAreaCount, '0');
+    value[0] = value[12] = value[52] = '1';
+    EXPECT_EQ(ReadFile(path_), "[Config]\r\nSiteBase=https://kept.test\r\nArea=" + value + "\r\n");
+    EXPECT_EQ(LoadAreaTicks(path_), (std::vector<int>{0, 12, 52}));
+    EXPECT_EQ(LoadSiteBaseSetting(path_), "https://kept.test");
+
+    ASSERT_TRUE(SaveSiteBaseSetting(path_, "http://127.0.0.1:8080").ok());
+    EXPECT_EQ(LoadSiteBaseSetting(path_), "http://127.0.0.1:8080");
+    EXPECT_EQ(LoadAreaTicks(path_), (std::vector<int>{0, 12, 52}));
+    EXPECT_FALSE(SaveAreaTicks(dir_ + "/missing/kst.ini", {0}).ok());
 }
 
 TEST(InstanceLockTest, SecondHolderRefused) {

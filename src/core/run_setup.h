@@ -1,0 +1,46 @@
+// How a run is put together from what the user chose, the environment and the
+// settings file: one place for the window and the command line alike.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "core/search_run.h"
+
+namespace palvenor {
+
+// Where a run's inputs come from; every other setting is fixed by AssembleRun.
+struct RunInputs {
+    // nullopt or empty: PALVENOR_SITE_BASE, then SiteBase in kst.ini, then the
+    // address built in.
+    std::optional<std::string> site_base;
+    // nullopt: the areas ticked in kst.ini. Given in any order; a run takes
+    // them in list order, once each.
+    std::optional<std::vector<int>> areas;
+    std::string output_path;
+    // nullopt: PALVENOR_DELAY_MS, else RunConfig::kDefaultDelay.
+    std::optional<std::chrono::milliseconds> delay;
+};
+
+// The site address from the first of: explicit_value, PALVENOR_SITE_BASE,
+// SiteBase in the settings file, the address built in; checked and normalised
+// as NormalizeSiteBase does. Fails with ErrorKind::kSiteBaseMissing when none
+// has one, kSiteBaseInvalid when the first that has one is malformed.
+Result<std::string> ResolveSiteBase(const std::optional<std::string>& explicit_value,
+                                    const std::string& settings_path);
+
+// PALVENOR_DELAY_MS when it holds a whole number of milliseconds within
+// [0, RunConfig::kMaxDelayMs]; nullopt otherwise.
+std::optional<std::chrono::milliseconds> DelayFromEnvironment();
+
+// The page file's place (DefaultPageFilePath), its folder created.
+std::string PreparePageFile();
+
+// Everything a run needs. Fails with ErrorKind::kNoAreaSelected when no area
+// is chosen, else as ResolveSiteBase.
+Result<RunConfig> AssembleRun(const RunInputs& inputs);
+
+}  // namespace palvenor
