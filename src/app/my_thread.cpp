@@ -9,8 +9,15 @@ TMyThread::TMyThread(TFrmMain* window, RunConfig config)
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
+TMyThread::~TMyThread() {
+    if (!FRunReturned.load(std::memory_order_acquire)) {
+        wait();
+    }
+}
+
 void TMyThread::run() {
     Execute(FConfig, *this);
+    FRunReturned.store(true, std::memory_order_release);
 }
 
 bool TMyThread::StopRequested() {

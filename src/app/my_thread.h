@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QThread>
+#include <atomic>
 
 #include "core/run_host.h"
 #include "core/search_run.h"
@@ -19,6 +20,7 @@ public:
     // The object deletes itself once its thread has finished. The window must
     // outlive the thread (TFrmMain::JoinWorker).
     TMyThread(TFrmMain* window, RunConfig config);
+    ~TMyThread() override;
 
 protected:
     void run() override;
@@ -36,6 +38,11 @@ private:
 
     TFrmMain* const FWindow;
     const RunConfig FConfig;
+    // Raised as run() returns. Qt reports a thread's end through locks the
+    // thread sanitizer cannot see; this flag is the edge it can, so that all
+    // the run touched (the engine's tables included) is seen to be done
+    // before the object, or the program, goes.
+    std::atomic<bool> FRunReturned{false};
 };
 
 }  // namespace palvenor::app
