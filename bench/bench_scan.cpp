@@ -43,8 +43,7 @@ void BM_DetailPageFile(benchmark::State& state) {
             break;
         }
         palvenor::SplitLineViews(text, lines);
-        benchmark::DoNotOptimize(
-            palvenor::ScanDetailLines(lines, "http://127.0.0.1/x", kNeverStop, cleaned));
+        benchmark::DoNotOptimize(palvenor::ScanDetailLines(lines, "http://127.0.0.1/x", cleaned));
     }
     for (const std::string& path : paths) {
         std::remove(path.c_str());

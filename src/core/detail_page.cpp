@@ -70,18 +70,14 @@ size_t PostcodeLength(std::string_view text) {
 
 class DetailScan {
 public:
-    DetailScan(const std::vector<std::string_view>& lines, const StopCheck& stop,
-               CleanedLines& cleaned, Record& record)
-        : lines_(lines), stop_(stop), cleaned_(cleaned), record_(record) {}
+    DetailScan(const std::vector<std::string_view>& lines, CleanedLines& cleaned, Record& record)
+        : lines_(lines), cleaned_(cleaned), record_(record) {}
 
     void Run() {
         for (size_t i = 0; i < lines_.size(); ++i) {
             if (IsLabelLine(lines_[i])) {
                 label_ = Cleaned(i);
                 Apply(i, label_);
-            }
-            if (stop_()) {
-                return;
             }
         }
     }
@@ -141,7 +137,7 @@ private:
     std::string Gather(size_t i) {
         std::string gathered;
         for (size_t k = 1; k < 50; ++k) {
-            if (stop_() || i + k + 1 >= lines_.size()) {
+            if (i + k + 1 >= lines_.size()) {
                 break;
             }
             const std::string_view trimmed = TrimView(lines_[i + k]);
@@ -158,7 +154,6 @@ private:
     }
 
     const std::vector<std::string_view>& lines_;
-    const StopCheck& stop_;
     CleanedLines& cleaned_;
     std::string label_;  // the label line in work, its buffer reused
     Record& record_;
@@ -187,17 +182,16 @@ const std::string& CleanedLines::Get(size_t index, std::string_view line) {
 }
 
 Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
-                       const StopCheck& stop, CleanedLines& cleaned) {
+                       CleanedLines& cleaned) {
     Record record;
     Field(record, Column::PageUrl) = address;
-    DetailScan(lines, stop, cleaned, record).Run();
+    DetailScan(lines, cleaned, record).Run();
     return record;
 }
 
-Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
-                       const StopCheck& stop) {
+Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address) {
     CleanedLines cleaned;
-    return ScanDetailLines(lines, address, stop, cleaned);
+    return ScanDetailLines(lines, address, cleaned);
 }
 
 void ScanDetailPage(RunContext& run, const std::string& detail_query) {
@@ -207,9 +201,10 @@ void ScanDetailPage(RunContext& run, const std::string& detail_query) {
     if (lines.empty()) {
         return;
     }
-    const Record record = ScanDetailLines(
-        lines, address, [&run] { return run.StopRequested(); }, run.cleaned_lines);
-    // Written also when a stop cut the scan short: what was found is kept.
+    // A page that has come is read to its end whatever a stop says: it takes
+    // microseconds, and a record cut short would be a wrong one, not a
+    // shorter one. The stop takes effect before the next entry.
+    const Record record = ScanDetailLines(lines, address, run.cleaned_lines);
     Status written = run.output.WriteRecord(record);
     if (written.ok()) {
         ++run.outcome.records;

@@ -35,12 +35,11 @@ private:
 };
 
 // The record of one detail page: every column from its labels but
-// Column::PageUrl, which is the page's address. A stop ends the scan with what was found so far.
-Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
-                       const StopCheck& stop);
+// Column::PageUrl, which is the page's address. Always the whole page.
+Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address);
 // The same with lines cleaned through a cache kept across pages.
 Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
-                       const StopCheck& stop, CleanedLines& cleaned);
+                       CleanedLines& cleaned);
 
 // One entry line of a result list: its two identifiers, empty when missing.
 struct ListEntry {

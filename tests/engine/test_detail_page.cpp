@@ -207,16 +207,15 @@ TEST_F(DetailPageTest, ErrorPageGivesEmptyRecordAndIsCounted) {
     EXPECT_EQ(run_->outcome.page_failures, failures);
 }
 
-TEST_F(DetailPageTest, StopDuringScanKeepsWhatWasFound) {
-    // With the stop flag up the scan ends after its first line: that line's
-    // label still acts, the registration number further down is never
-    // reached, and the record is written all the same.
+TEST_F(DetailPageTest, StopDuringScanStillGivesTheWholeRecord) {
+    // A stop that comes while the page is read does not cut its record: the
+    // registration number at the end of the page is there.
     host_.stopped = true;
     const std::vector<std::string> fields = Scan(
         Page({"<td class=a>資格取得事由</td>", "合格", "<td class=a>登録番号</td>", "x", "1"}));
     ASSERT_EQ(fields.size(), 16u);
     EXPECT_EQ(fields[ColumnIndex(Column::QualificationGround)], "合格");
-    EXPECT_EQ(fields[ColumnIndex(Column::RegistrationNumber)], "");
+    EXPECT_EQ(fields[ColumnIndex(Column::RegistrationNumber)], "1");
     EXPECT_TRUE(run_->outcome.found_any);
 }
 
@@ -242,15 +241,13 @@ TEST(CleanedLinesAcrossPages, EachPageGetsItsOwnRecord) {
         pages.push_back(c.lines);
     }
 
-    const StopCheck never = [] { return false; };
     CleanedLines cleaned;
     std::vector<std::string_view> lines;
     for (int pass = 0; pass < 2; ++pass) {
         for (size_t n = 0; n < pages.size(); ++n) {
             const std::string text = Page(pages[pass == 0 ? n : pages.size() - 1 - n]);
             SplitLineViews(text, lines);
-            EXPECT_EQ(ScanDetailLines(lines, "x", never, cleaned),
-                      ScanDetailLines(lines, "x", never))
+            EXPECT_EQ(ScanDetailLines(lines, "x", cleaned), ScanDetailLines(lines, "x"))
                 << "page " << n << " of pass " << pass;
         }
     }
