@@ -56,18 +56,15 @@ void BM_ResultList2000(benchmark::State& state) {
     auto entries = DirectoryFor(Scale::Full).AreaEntries(12);
     entries.resize(2000);
     const std::string page = palvenor::standin::ResultListPage("東京都23区", 2000, entries);
-    const std::vector<std::string> lines = palvenor::SplitLines(page);
-    std::string office, serial;
+    std::vector<std::string_view> lines;
+    palvenor::SplitLineViews(page, lines);
     for (auto _ : state) {
-        int found = 0;
-        benchmark::DoNotOptimize(palvenor::FindHitTotal(lines, kNeverStop));
-        for (const std::string& line : lines) {
-            if (palvenor::IsEntryLine(line)) {
-                palvenor::ReadSerials(line, office, serial);
-                found += !serial.empty();
-            }
+        palvenor::ResultListReader reader(kNeverStop);
+        for (std::string_view line : lines) {
+            reader.AddLine(line);
         }
-        if (found != 2000) {
+        benchmark::DoNotOptimize(reader.HitTotal());
+        if (reader.Entries().size() != 2000 || reader.Entries().back().serial.empty()) {
             state.SkipWithError("the list did not yield 2000 entries");
         }
     }

@@ -1,6 +1,6 @@
 #include "cli/area_list.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "cli/cli_texts.h"
 #include "core/areas.h"
@@ -50,10 +50,7 @@ Result<std::vector<int>> ParseAreaList(const std::string& list) {
         }
         start = comma + 1;
     }
-    // The run goes through the areas in list order, once each, like the window.
-    std::sort(areas.begin(), areas.end());
-    areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
-    return areas;
+    return InListOrder(std::move(areas));
 }
 
 }  // namespace palvenor::cli

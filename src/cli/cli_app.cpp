@@ -1,9 +1,7 @@
 #include "cli/cli_app.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "cli/cli_host.h"
@@ -51,8 +49,12 @@ bool AnswerInformation(const CliOptions& options) {
 
 // The window deletes an existing file before the run, so the run never mixes
 // with an older file's records; a file that cannot go stops us there.
-bool RemoveExistingOutput(const std::string& path) {
-    return unlink(path.c_str()) == 0 || errno == ENOENT;
+Status RemoveExistingOutput(const std::string& path) {
+    Status removed = RemoveFile(path);
+    if (!removed.ok() && removed.error().kind == ErrorKind::kNoSuchFile) {
+        return {};
+    }
+    return removed;
 }
 
 int RunAndReport(const CliOptions& options, RunConfig config) {
@@ -89,8 +91,8 @@ int RunWithOptions(const CliOptions& options) {
         PrintError(text::kAnotherInstance);
         return kExitCannotRun;
     }
-    if (!RemoveExistingOutput(options.output)) {
-        PrintError(msg::kFileInUse);
+    if (const Status removed = RemoveExistingOutput(options.output); !removed.ok()) {
+        PrintError(std::string(msg::kFileInUse) + "\n" + DescribeError(removed.error()));
         return kExitCannotRun;
     }
     return RunAndReport(options, *std::move(config));

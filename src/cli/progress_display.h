@@ -29,8 +29,6 @@ public:
     // Removes the live line, so that what follows starts on a clean line.
     void Clear();
 
-    const ProgressState& State() const { return state_; }
-
 private:
     void Show(bool forced);
     void ShowLive(bool forced);

@@ -6,23 +6,17 @@
 #include "cli/cli_texts.h"
 #include "core/areas.h"
 #include "core/messages.h"
+#include "core/utf8.h"
 
 namespace palvenor::cli {
 
 namespace {
 
-// Byte length of the UTF-8 sequence that starts with lead (1 for a stray byte).
-size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0) {
-        return 4;
-    }
-    if (lead >= 0xE0) {
-        return 3;
-    }
-    if (lead >= 0xC0) {
-        return 2;
-    }
-    return 1;
+// Bytes of the character at `at`, cut to the text; a byte that begins no
+// sequence stands alone.
+size_t CharLength(std::string_view text, size_t at) {
+    const size_t length = Utf8SequenceLength(static_cast<unsigned char>(text[at]));
+    return std::min(std::max<size_t>(length, 1), text.size() - at);
 }
 
 char32_t CodePoint(std::string_view text, size_t at, size_t length) {
@@ -115,8 +109,7 @@ std::string StatusLine(const ProgressState& state, std::optional<std::chrono::se
 int DisplayWidth(std::string_view text) {
     int width = 0;
     for (size_t at = 0; at < text.size();) {
-        const size_t length =
-            std::min(SequenceLength(static_cast<unsigned char>(text[at])), text.size() - at);
+        const size_t length = CharLength(text, at);
         width += CharWidth(CodePoint(text, at, length));
         at += length;
     }
@@ -127,8 +120,7 @@ std::string FitToWidth(std::string_view text, int columns) {
     int width = 0;
     size_t at = 0;
     while (at < text.size()) {
-        const size_t length =
-            std::min(SequenceLength(static_cast<unsigned char>(text[at])), text.size() - at);
+        const size_t length = CharLength(text, at);
         const int char_width = CharWidth(CodePoint(text, at, length));
         if (width + char_width > columns) {
             break;

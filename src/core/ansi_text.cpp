@@ -122,6 +122,15 @@ std::string Trim(std::string_view text) {
     return std::string(TrimView(text));
 }
 
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    const auto fold = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(),
+                      [&fold](char a, char b) { return fold(a) == fold(b); });
+}
+
 int Pos(std::string_view needle, std::string_view text) {
     const size_t at = FindAtBoundary(needle, text, 0);
     return at == std::string_view::npos ? 0 : static_cast<int>(at + 1);
@@ -305,33 +314,7 @@ private:
     bool ended_ = false;
 };
 
-// Splits into lines, reusing the strings lines already holds: a run loads
-// thousands of pages of similar shape, and their buffers are reused.
-void SplitInto(std::string_view content, std::vector<std::string>& lines) {
-    size_t count = 0;
-    auto add = [&](std::string_view line) {
-        if (count < lines.size()) {
-            lines[count].assign(line);
-        } else {
-            lines.emplace_back(line);
-        }
-        ++count;
-    };
-    LineSplitter<decltype(add)>::SplitWhole(content, add);
-    lines.resize(count);
-}
-
 }  // namespace
-
-std::vector<std::string> SplitLines(std::string_view content) {
-    std::vector<std::string> lines;
-    SplitInto(content, lines);
-    return lines;
-}
-
-void SplitLines(std::string_view content, std::vector<std::string>& lines) {
-    SplitInto(content, lines);
-}
 
 void SplitLineViews(std::string_view content, std::vector<std::string_view>& lines) {
     lines.clear();

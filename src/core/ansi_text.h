@@ -21,6 +21,10 @@ std::string Trim(std::string_view text);
 // The same, as a view into text (no copy) for tests on a line.
 std::string_view TrimView(std::string_view text);
 
+// True when text starts with prefix, ASCII letters compared without regard to
+// case.
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
+
 // 1-based position of the first occurrence of needle in text that starts on a
 // character boundary; 0 when there is none or either text is empty.
 int Pos(std::string_view needle, std::string_view text);
@@ -36,13 +40,9 @@ std::string Copy(std::string_view text, int start, int count);
 // The whole text (after leading spaces) as a 32-bit signed integer, or fallback.
 int StrToIntDef(std::string_view text, int fallback);
 
-// Splits loaded file content into lines at CR LF, lone LF and lone CR. A final
-// break adds no line; splitting stops at the first NUL byte.
-std::vector<std::string> SplitLines(std::string_view content);
-// The same into lines, reusing the strings it already holds.
-void SplitLines(std::string_view content, std::vector<std::string>& lines);
-
-// The same as views into content, valid while content is.
+// Splits loaded file content into lines at CR LF, lone LF and lone CR, as
+// views into content, valid while content is. A final break adds no line;
+// splitting stops at the first NUL byte.
 void SplitLineViews(std::string_view content, std::vector<std::string_view>& lines);
 
 // Gives the lines of content one at a time, as views into it.
@@ -53,7 +53,7 @@ void ForEachLineOf(std::string_view content, const std::function<void(std::strin
 // (ErrorKind::kNoSuchFile: there is no such file).
 Status LoadText(const std::string& path, std::string& content);
 
-// Reads a file line by line, by the same rules as SplitLines, without holding
+// Reads a file line by line, by the same rules as SplitLineViews, without holding
 // it whole; each line is a view valid during its call only. When the file
 // cannot be read, the lines read before the failure have been given.
 Status ForEachLine(const std::string& path, const std::function<void(std::string_view)>& on_line,

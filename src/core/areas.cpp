@@ -1,5 +1,6 @@
 #include "core/areas.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/text_clean.h"
@@ -44,6 +45,13 @@ std::string BuildAreaQuery(int area_index) {
         return "&area=" + fields[0] + "&pref=" + fields[1] + "&expref=" + fields[2];
     }
     return {};
+}
+
+std::vector<int> InListOrder(std::vector<int> areas) {
+    std::erase_if(areas, [](int area) { return area < 0 || area >= kAreaCount; });
+    std::sort(areas.begin(), areas.end());
+    areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
+    return areas;
 }
 
 int FindAreaByName(const std::string& name) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace palvenor {
 
@@ -21,5 +22,9 @@ std::string BuildAreaQuery(int area_index);
 
 // Index of an area by its UTF-8 name, or -1.
 int FindAreaByName(const std::string& name);
+
+// The valid indexes among areas, ascending, each once: the order a run takes
+// them in, whatever order they were chosen in.
+std::vector<int> InListOrder(std::vector<int> areas);
 
 }  // namespace palvenor

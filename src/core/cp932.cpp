@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/utf8.h"
+
 namespace palvenor {
 namespace {
 
@@ -127,8 +129,7 @@ char* PutCode(char* out, AnsiCode code) {
     return out;
 }
 
-// UTF-8 decoding. The lead byte's bit pattern fixes the sequence length:
-// 0xxxxxxx one byte, 110xxxxx two, 1110xxxx three, 11110xxx four.
+// UTF-8 decoding; the lead byte fixes the sequence length (Utf8SequenceLength).
 //
 // - A required continuation byte outside 0x80-0xBF, or a sequence cut short by
 //   the end of the text, empties the whole result. This is how the conversion
@@ -152,22 +153,9 @@ struct Decoded {
 
 constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
 
-size_t SequenceLength(unsigned char lead) {
-    if (lead < 0x80) {
-        return 1;
-    }
-    if (lead < 0xC0 || lead >= 0xF8) {
-        return 0;
-    }
-    if (lead < 0xE0) {
-        return 2;
-    }
-    return lead < 0xF0 ? 3 : 4;
-}
-
 Decoded DecodeAt(std::string_view text, size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    const size_t length = SequenceLength(lead);
+    const size_t length = Utf8SequenceLength(lead);
     if (length == 0) {
         return {Step::kInvalid, 0, 1};
     }
@@ -252,14 +240,6 @@ void Utf8ToAnsi(std::string_view utf8, std::string& out) {
         at += decoded.length;
     }
     out.resize(static_cast<size_t>(put - out.data()));
-}
-
-std::string CodePointToAnsi(char32_t code_point) {
-    if (code_point >= kBmpSize) {
-        return "?";
-    }
-    char bytes[2];
-    return std::string(bytes, PutCode(bytes, Table()[code_point]));
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {

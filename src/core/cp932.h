@@ -13,9 +13,6 @@ std::string Utf8ToAnsi(std::string_view utf8);
 // The same into out (its buffer is reused: for loops over many lines).
 void Utf8ToAnsi(std::string_view utf8, std::string& out);
 
-// One BMP code point to its code page 932 bytes (best fit, else "?").
-std::string CodePointToAnsi(char32_t code_point);
-
 // Code page 932 to UTF-8, for showing engine texts to people. Bytes that do not
 // decode become U+FFFD.
 std::string AnsiToUtf8(std::string_view ansi);

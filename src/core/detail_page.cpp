@@ -53,10 +53,6 @@ std::string Compact(std::string_view cell) {
     return Trim(RemoveSpaces(cell));
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 // Where the postcode ends in an address that holds "〒": after 11 bytes, or
 // after 10 when a double-byte character starts at the 11th byte (typically
 // the full-width space after 〒123-4567), so that no character is cut.
@@ -84,7 +80,7 @@ public:
 
 private:
     static bool IsLabelLine(std::string_view line) {
-        return StartsWith(TrimView(line), "<td") && Pos("class=", line) > 0;
+        return TrimView(line).starts_with("<td") && Pos("class=", line) > 0;
     }
 
     bool Has(size_t line) const { return lines_.size() > line; }
@@ -141,7 +137,7 @@ private:
                 break;
             }
             const std::string_view trimmed = TrimView(lines_[i + k]);
-            if (StartsWith(trimmed, "</t") || StartsWith(trimmed, "<tr")) {
+            if (trimmed.starts_with("</t") || trimmed.starts_with("<tr")) {
                 break;
             }
             const std::string cell = Cell(i + k);
@@ -187,11 +183,6 @@ Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_v
     Field(record, Column::PageUrl) = address;
     DetailScan(lines, cleaned, record).Run();
     return record;
-}
-
-Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address) {
-    CleanedLines cleaned;
-    return ScanDetailLines(lines, address, cleaned);
 }
 
 void ScanDetailPage(RunContext& run, const std::string& detail_query) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/ansi_text.h"
 #include "core/site.h"
 #include "core/whole_number.h"
 
@@ -141,25 +142,9 @@ struct Transfer {
     bool too_large = false;
 };
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
-std::string_view Trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // "Retry-After: 120" or "Retry-After: <HTTP-date>"; -1 for anything else.
 long ParseRetryAfter(std::string_view value) {
-    const std::string text(Trim(value));
+    const std::string text(TrimView(value));
     if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
         errno = 0;
         const long long seconds = std::strtoll(text.c_str(), nullptr, 10);
@@ -186,15 +171,15 @@ bool IsFollowed(const Transfer& t) {
 }
 
 void TakeHeaderLine(Transfer& t, std::string_view line) {
-    if (StartsWithNoCase(line, "HTTP/")) {
+    if (StartsWithIgnoreCase(line, "HTTP/")) {
         t.status = ParseStatus(line);
         t.has_location = false;
         t.retry_after_sec = -1;
-    } else if (StartsWithNoCase(line, "Location:")) {
-        t.has_location = !Trim(line.substr(9)).empty();
-    } else if (StartsWithNoCase(line, "Retry-After:")) {
+    } else if (StartsWithIgnoreCase(line, "Location:")) {
+        t.has_location = !TrimView(line.substr(9)).empty();
+    } else if (StartsWithIgnoreCase(line, "Retry-After:")) {
         t.retry_after_sec = ParseRetryAfter(line.substr(12));
-    } else if (Trim(line).empty() && !IsFollowed(t)) {
+    } else if (TrimView(line).empty() && !IsFollowed(t)) {
         // The page file is made once the answer we keep has opened, so an
         // empty body leaves an empty page file and a failed connection none.
         t.final_answer = true;

@@ -4,11 +4,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
+#include "core/ansi_text.h"
 #include "core/paths.h"
 
 namespace palvenor {
@@ -22,11 +21,10 @@ struct IniLine {
     std::string brk;   // "\r\n", "\n" or "" (last line)
 };
 
+// A file that cannot be read has no lines.
 std::vector<IniLine> ReadLines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string content = buffer.str();
+    std::string content;
+    static_cast<void>(LoadText(path, content));
     std::vector<IniLine> lines;
     size_t start = 0;
     while (start < content.size()) {
@@ -45,14 +43,6 @@ std::vector<IniLine> ReadLines(const std::string& path) {
     return lines;
 }
 
-std::string TrimBlanks(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool SameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) {
         return false;
@@ -69,30 +59,30 @@ bool SameName(const std::string& a, const std::string& b) {
 
 // The section name of a "[name]" line, or nothing.
 bool SectionName(const std::string& line, std::string& name) {
-    const std::string t = TrimBlanks(line);
+    const std::string_view t = TrimView(line);
     if (t.size() < 2 || t.front() != '[') {
         return false;
     }
     const size_t close = t.find(']');
-    if (close == std::string::npos) {
+    if (close == std::string_view::npos) {
         return false;
     }
-    name = TrimBlanks(t.substr(1, close - 1));
+    name = TrimView(t.substr(1, close - 1));
     return true;
 }
 
 // Key and value of a "key=value" line; comments and other lines give false.
 bool KeyValue(const std::string& line, std::string& key, std::string& value) {
-    const std::string t = TrimBlanks(line);
+    const std::string_view t = TrimView(line);
     if (t.empty() || t.front() == ';' || t.front() == '#') {
         return false;
     }
     const size_t eq = t.find('=');
-    if (eq == std::string::npos) {
+    if (eq == std::string_view::npos) {
         return false;
     }
-    key = TrimBlanks(t.substr(0, eq));
-    value = TrimBlanks(t.substr(eq + 1));
+    key = TrimView(t.substr(0, eq));
+    value = TrimView(t.substr(eq + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);

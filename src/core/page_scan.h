@@ -35,9 +35,8 @@ private:
 };
 
 // The record of one detail page: every column from its labels but
-// Column::PageUrl, which is the page's address. Always the whole page.
-Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address);
-// The same with lines cleaned through a cache kept across pages.
+// Column::PageUrl, which is the page's address; always the whole page. Lines
+// are cleaned through a cache kept across pages.
 Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
                        CleanedLines& cleaned);
 
@@ -69,12 +68,5 @@ private:
     int hit_total_ = 0;
     std::vector<ListEntry> entries_;
 };
-
-// HitTotal of a result list held as lines.
-int FindHitTotal(const std::vector<std::string>& lines, const StopCheck& stop);
-
-// An entry line of a result list, and its two identifiers (empty when missing).
-bool IsEntryLine(std::string_view line);
-void ReadSerials(std::string_view line, std::string& office_serial, std::string& serial);
 
 }  // namespace palvenor

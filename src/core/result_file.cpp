@@ -21,6 +21,28 @@ void AppendQuoted(std::string& line, std::string_view value) {
     line += '"';
 }
 
+// The bytes of a line, without its line break.
+std::string HeaderLine() {
+    std::string line;
+    for (int i = 0; i < kColumnCount; ++i) {
+        if (i > 0) {
+            line += ',';
+        }
+        AppendQuoted(line, Utf8ToAnsi(ColumnNames[i]));
+    }
+    return line;
+}
+
+std::string RecordLine(const Record& values) {
+    std::string line;
+    line.reserve(512);
+    for (const std::string& value : values) {
+        AppendQuoted(line, value);
+        line += ',';
+    }
+    return line;
+}
+
 }  // namespace
 
 // Whoever cares how the file ended closes it first and asks.
@@ -39,27 +61,6 @@ Status ResultFile::Open(const std::string& path) {
     // Thousands of short records: fewer, larger writes.
     std::setvbuf(file_, nullptr, _IOFBF, 64 * 1024);
     return {};
-}
-
-std::string ResultFile::HeaderLine() {
-    std::string line;
-    for (int i = 0; i < kColumnCount; ++i) {
-        if (i > 0) {
-            line += ',';
-        }
-        AppendQuoted(line, Utf8ToAnsi(ColumnNames[i]));
-    }
-    return line;
-}
-
-std::string ResultFile::RecordLine(const Record& values) {
-    std::string line;
-    line.reserve(512);
-    for (const std::string& value : values) {
-        AppendQuoted(line, value);
-        line += ',';
-    }
-    return line;
 }
 
 Status ResultFile::WriteHeader() {

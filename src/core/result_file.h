@@ -74,7 +74,6 @@ public:
 
     // Creates or truncates the file.
     Status Open(const std::string& path);
-    bool IsOpen() const { return file_ != nullptr; }
 
     // Each fails when nothing could be written: the file is not open, or the
     // write failed.
@@ -84,11 +83,6 @@ public:
     // Flushes and closes. Closing a file that is not open succeeds and does
     // nothing.
     Status Close();
-
-    // The bytes of one line, without the line break (exposed for tests and
-    // benchmarks).
-    static std::string HeaderLine();
-    static std::string RecordLine(const Record& values);
 
 private:
     Status WriteLine(const std::string& line);

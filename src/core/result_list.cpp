@@ -11,12 +11,8 @@ namespace palvenor {
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 bool IsMarkerLine(std::string_view line) {
-    return StartsWith(TrimView(line), "<fo") && Pos("search1_p.php", line) > 0;
+    return TrimView(line).starts_with("<fo") && Pos("search1_p.php", line) > 0;
 }
 
 const std::string& CountMark() {
@@ -57,6 +53,20 @@ bool TakeQuoted(const std::string& s, std::string& value) {
     return true;
 }
 
+bool IsEntryLine(std::string_view line) {
+    return TrimView(line).starts_with("<in") && Pos("office_serial", line) > 0;
+}
+
+// The first two value attributes: the office serial, then the serial.
+void ReadSerials(std::string_view line, std::string& office_serial, std::string& serial) {
+    office_serial.clear();
+    serial.clear();
+    std::string s = Utf8ToAnsi(TrimView(line));
+    if (SkipToValue(s) && TakeQuoted(s, office_serial) && SkipToValue(s)) {
+        TakeQuoted(s, serial);
+    }
+}
+
 void WalkEntries(RunContext& run, const std::vector<ListEntry>& entries) {
     RunCounters& counters = run.counters;
     for (const ListEntry& entry : entries) {
@@ -72,20 +82,6 @@ void WalkEntries(RunContext& run, const std::vector<ListEntry>& entries) {
 }
 
 }  // namespace
-
-bool IsEntryLine(std::string_view line) {
-    return StartsWith(TrimView(line), "<in") && Pos("office_serial", line) > 0;
-}
-
-// The first two value attributes: the office serial, then the serial.
-void ReadSerials(std::string_view line, std::string& office_serial, std::string& serial) {
-    office_serial.clear();
-    serial.clear();
-    std::string s = Utf8ToAnsi(TrimView(line));
-    if (SkipToValue(s) && TakeQuoted(s, office_serial) && SkipToValue(s)) {
-        TakeQuoted(s, serial);
-    }
-}
 
 // The count search ends at the first marker line (a marker on the very first
 // line has no count line: nothing is announced) or at a stop request.
@@ -105,14 +101,6 @@ void ResultListReader::AddLine(std::string_view line) {
         ListEntry& entry = entries_.emplace_back();
         ReadSerials(line, entry.office_serial, entry.serial);
     }
-}
-
-int FindHitTotal(const std::vector<std::string>& lines, const StopCheck& stop) {
-    ResultListReader reader(stop);
-    for (const std::string& line : lines) {
-        reader.AddLine(line);
-    }
-    return reader.HitTotal();
 }
 
 void ScanResultList(RunContext& run, const std::string& area_query) {

@@ -1,32 +1,16 @@
 #include "core/search_run.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <exception>
 
 #include "core/areas.h"
-#include "core/paths.h"
 #include "core/run_context.h"
 
 namespace palvenor {
 
 namespace {
 
-// Valid area indexes, ascending, each once: the list order of the window.
-std::vector<int> SelectedAreas(const std::vector<int>& requested) {
-    std::vector<int> areas;
-    for (int area : requested) {
-        if (area >= 0 && area < kAreaCount) {
-            areas.push_back(area);
-        }
-    }
-    std::sort(areas.begin(), areas.end());
-    areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
-    return areas;
-}
-
 void RunSearch(RunContext& run) {
-    const std::vector<int> areas = SelectedAreas(run.config.areas);
+    const std::vector<int> areas = InListOrder(run.config.areas);
     // Nothing is fetched for a file that could not be created: the user has to
     // learn that nothing was saved, not wait for a run that saves nothing.
     if (Status opened = run.output.Open(run.config.output_path); !opened.ok()) {
@@ -68,10 +52,7 @@ RunOutcome Execute(const RunConfig& config, RunHost& host) {
         run.outcome.error = Error{ErrorKind::kUnexpected, {}, e.what()};
     }
     CountWrite(run, run.output.Close());
-    run.page_file.Close();
-    if (FileExists(config.page_file_path)) {
-        std::remove(config.page_file_path.c_str());
-    }
+    run.page_file.Remove();
     host.SyncFinish(run.outcome);
     return run.outcome;
 }

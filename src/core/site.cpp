@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "core/ansi_text.h"
+
 namespace palvenor {
 
 const char kUserAgent[] =
@@ -14,18 +16,6 @@ const char kUserAgent[] =
 namespace {
 
 constexpr std::string_view kSchemes[] = {"http://", "https://"};
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -122,7 +112,7 @@ Result<std::string> NormalizeSiteBase(std::string_view raw) {
         return invalid();
     }
     for (std::string_view scheme : kSchemes) {
-        if (!StartsWithNoCase(raw, scheme)) {
+        if (!StartsWithIgnoreCase(raw, scheme)) {
             continue;
         }
         std::string_view authority = raw.substr(scheme.size());

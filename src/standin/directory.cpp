@@ -22,8 +22,6 @@ constexpr std::array<uint16_t, kAreaCount> kFullCounts = {
     7,  50, 85, 25, 20,  25,  25,  6,   160, 8,   10,   20,  14,   8,   12,  10, 100,
 };
 
-constexpr int kTokyoWards = 12;
-
 // Serials are five-digit numbers made from the attorney's and the office's
 // number by an invertible affine map, so a detail request is answered
 // without any index.

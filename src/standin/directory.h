@@ -18,6 +18,10 @@ namespace palvenor::standin {
 // close to the size and shape of the real directory.
 enum class Scale { Small, Full };
 
+// The 23 wards of Tokyo: by far the longest list, and where the awkward
+// values sit.
+inline constexpr int kTokyoWards = 12;
+
 // One registered attorney as the detail page shows it. All texts are UTF-8,
 // exactly as they appear in the page's value cells.
 struct Attorney {
@@ -44,7 +48,6 @@ class Directory {
 public:
     explicit Directory(Scale scale);
 
-    Scale GetScale() const { return scale_; }
     int AttorneyCount() const { return static_cast<int>(attorney_office_.size()); }
     // Entries over all result lists; an attorney listed in two areas counts twice.
     int ListedTotal() const;

@@ -6,8 +6,6 @@ namespace palvenor::standin {
 
 namespace {
 
-constexpr int kTokyoWards = 12;
-
 std::string AreaName(int area_index) {
     return area_index >= 0 && area_index < kAreaCount ? AreaNames[area_index] : "検索結果";
 }

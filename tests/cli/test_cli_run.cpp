@@ -21,10 +21,13 @@
 #include "core/instance_lock.h"
 #include "core/messages.h"
 #include "core/result_file.h"
+#include "header_only_file.h"
 #include "standin/standin_site.h"
 
 namespace palvenor::cli {
 namespace {
+
+using test::HeaderOnlyFile;
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
@@ -93,10 +96,10 @@ std::vector<std::string> CrLfLines(const std::string& content) {
 }
 
 // A well-formed result file: the header, then complete records.
-void ExpectWellFormed(const std::string& content) {
+void ExpectWellFormed(const std::string& content, const std::string& dir) {
     const std::vector<std::string> lines = CrLfLines(content);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], ResultFile::HeaderLine());
+    EXPECT_EQ(lines[0] + "\r\n", HeaderOnlyFile(dir));
     // Records end with a comma after the last quoted field; the header does not.
     for (size_t i = 1; i < lines.size(); ++i) {
         EXPECT_EQ(QuotedFieldCount(lines[i]), kColumnCount) << "line " << i + 1;
@@ -216,7 +219,7 @@ TEST_F(CliRunTest, SavesHeaderAndRecordsInTheDefaultFileAndSaysHowMany) {
     const RunResult result = Run({"--areas", "12,52", "--delay-ms", "0"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const std::string csv = ReadFile(Path(msg::kDefaultOutputName));
-    ExpectWellFormed(csv);
+    ExpectWellFormed(csv, dir_);
     const size_t records = CrLfLines(csv).size() - 1;
     ASSERT_GT(records, 0u) << "the Tokyo wards of the stand-in site list attorneys";
     EXPECT_TRUE(Contains(result.out, std::to_string(records) + " 件を " + msg::kDefaultOutputName +
@@ -236,7 +239,7 @@ TEST_F(CliRunTest, ReplacesAnExistingFileAndAppendsCsv) {
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const std::string csv = ReadFile(Path("data.txt.csv"));
     EXPECT_FALSE(Contains(csv, "older"));
-    ExpectWellFormed(csv);
+    ExpectWellFormed(csv, dir_);
 }
 
 struct AreaChoice {
@@ -317,7 +320,7 @@ TEST_F(CliRunTest, UnreachableSiteLeavesTheHeaderAndNamesTheFailedPages) {
     site_base_ = closed.Base();
     const RunResult result = Run({"--areas", "0", "--delay-ms", "0", "--output", "out.csv"});
     EXPECT_EQ(result.exit_code, 3) << result.err;
-    EXPECT_EQ(ReadFile(Path("out.csv")), ResultFile::HeaderLine() + "\r\n");
+    EXPECT_EQ(ReadFile(Path("out.csv")), HeaderOnlyFile(dir_));
     EXPECT_TRUE(Contains(result.err, "ページを取得できませんでした")) << result.err;
     EXPECT_TRUE(Contains(result.err, closed.Base() + "/area/search1.php")) << result.err;
     EXPECT_TRUE(Contains(result.out, msg::kNothingFound)) << result.out;
@@ -334,7 +337,7 @@ TEST_F(CliRunTest, SigtermStopsTheRunAndKeepsAWellFormedFile) {
     ASSERT_TRUE(child->Signal(SIGTERM));
     const RunResult result = Collect(*child, seconds(20));
     EXPECT_EQ(result.exit_code, 130) << result.err;
-    ExpectWellFormed(ReadFile(Path("out.csv")));
+    ExpectWellFormed(ReadFile(Path("out.csv")), dir_);
     EXPECT_TRUE(Contains(result.out, text::kStoppedByUser)) << result.out;
     EXPECT_FALSE(std::filesystem::exists(Path("tmp.dat")));
     // Nothing is begun after the stop: far from all 53 areas were asked for.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/run_context.h"
+#include "header_only_file.h"
 #include "page_server.h"
 #include "recording_host.h"
 

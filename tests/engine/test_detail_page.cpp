@@ -247,7 +247,8 @@ TEST(CleanedLinesAcrossPages, EachPageGetsItsOwnRecord) {
         for (size_t n = 0; n < pages.size(); ++n) {
             const std::string text = Page(pages[pass == 0 ? n : pages.size() - 1 - n]);
             SplitLineViews(text, lines);
-            EXPECT_EQ(ScanDetailLines(lines, "x", cleaned), ScanDetailLines(lines, "x"))
+            CleanedLines fresh;
+            EXPECT_EQ(ScanDetailLines(lines, "x", cleaned), ScanDetailLines(lines, "x", fresh))
                 << "page " << n << " of pass " << pass;
         }
     }

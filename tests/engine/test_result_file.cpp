@@ -61,15 +61,25 @@ TEST_F(ResultFileTest, RecordLines) {
         {"quotes at both ends", Column::NameReading, "\"\"x\"", "\"\"\"\"\"x\"\"\","},
         {"address", Column::PageUrl, "http://h/x?a=1&b=2", "\"http://h/x?a=1&b=2\","},
     };
+    const std::string path = dir_ + "/records.csv";
+    ResultFile file;
+    ASSERT_TRUE(file.Open(path).ok());
     for (const Case& c : cases) {
         Record record;
         Field(record, c.column) = c.value;
+        ASSERT_TRUE(file.WriteRecord(record).ok());
+    }
+    ASSERT_TRUE(file.Close().ok());
+    std::string written = ReadFile(path);
+    for (const Case& c : cases) {
         const int column = static_cast<int>(ColumnIndex(c.column));
         const std::string expected =
-            EmptyFields(column) + c.field + EmptyFields(kColumnCount - 1 - column);
-        EXPECT_EQ(ResultFile::RecordLine(record), expected) << c.name;
+            EmptyFields(column) + c.field + EmptyFields(kColumnCount - 1 - column) + "\r\n";
+        EXPECT_EQ(written.substr(0, expected.size()), expected) << c.name;
         EXPECT_EQ(test::RecordFields(expected)[column], c.value) << c.name;
+        written.erase(0, expected.size());
     }
+    EXPECT_EQ(written, "");
 }
 
 TEST_F(ResultFileTest, SecondOpenTruncates) {
@@ -78,7 +88,7 @@ TEST_F(ResultFileTest, SecondOpenTruncates) {
         ResultFile file;
         ASSERT_TRUE(file.Open(path).ok());
         Record r;
-        r[0] = "first";
+        Field(r, Column::RegistrationNumber) = "first";
         ASSERT_TRUE(file.WriteHeader().ok());
         ASSERT_TRUE(file.WriteRecord(r).ok());
     }
@@ -86,7 +96,7 @@ TEST_F(ResultFileTest, SecondOpenTruncates) {
     ASSERT_TRUE(file.Open(path).ok());
     ASSERT_TRUE(file.WriteHeader().ok());
     ASSERT_TRUE(file.Close().ok());
-    EXPECT_EQ(ReadFile(path), ResultFile::HeaderLine() + "\r\n");
+    EXPECT_EQ(ReadFile(path), test::HeaderOnlyFile(dir_));
 }
 
 TEST_F(ResultFileTest, UnopenedFileWritesNothing) {

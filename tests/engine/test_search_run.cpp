@@ -181,7 +181,7 @@ TEST_F(SearchRunTest, StopBetweenAreas) {
 TEST_F(SearchRunTest, UnreachableSiteLeavesHeaderOnly) {
     config_.site_base = "http://127.0.0.1:1";
     const RunOutcome outcome = Run();
-    EXPECT_EQ(ReadFile(config_.output_path), ResultFile::HeaderLine() + "\r\n");
+    EXPECT_EQ(ReadFile(config_.output_path), HeaderOnlyFile(dir_));
     EXPECT_FALSE(outcome.found_any);
     EXPECT_EQ(outcome.failed_pages, 4);
     ASSERT_EQ(outcome.page_failures.size(), 4u);

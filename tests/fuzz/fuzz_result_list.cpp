@@ -2,19 +2,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/ansi_text.h"
 #include "core/page_scan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto lines =
-        palvenor::SplitLines(std::string_view(reinterpret_cast<const char*>(data), size));
-    palvenor::FindHitTotal(lines, [] { return false; });
-    std::string office, serial;
-    for (const std::string& line : lines) {
-        if (palvenor::IsEntryLine(line)) {
-            palvenor::ReadSerials(line, office, serial);
-        }
+    std::vector<std::string_view> lines;
+    palvenor::SplitLineViews(std::string_view(reinterpret_cast<const char*>(data), size), lines);
+    const palvenor::StopCheck never = [] { return false; };
+    palvenor::ResultListReader reader(never);
+    for (std::string_view line : lines) {
+        reader.AddLine(line);
+    }
+    // Every entry comes from a line of its own.
+    if (reader.Entries().size() > lines.size()) {
+        __builtin_trap();
     }
     return 0;
 }

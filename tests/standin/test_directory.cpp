@@ -12,7 +12,7 @@
 namespace palvenor::standin {
 namespace {
 
-constexpr int kTokyoWards = 12, kTokyoOther = 13, kKanagawa = 14, kOsakaCity = 28;
+constexpr int kTokyoOther = 13, kKanagawa = 14, kOsakaCity = 28;
 
 std::vector<int> AreaSizes(const Directory& directory) {
     std::vector<int> sizes;

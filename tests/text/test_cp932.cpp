@@ -81,15 +81,13 @@ TEST(Cp932Table, WholeBmpMatchesWindows) {
             continue;
         }
         ++compared;
-        const std::string via_utf8 = Utf8ToAnsi(EncodeUtf8(code_point));
-        const std::string direct = CodePointToAnsi(code_point);
-        if (via_utf8 == expected[code_point] && direct == expected[code_point]) {
+        const std::string converted = Utf8ToAnsi(EncodeUtf8(code_point));
+        if (converted == expected[code_point]) {
             continue;
         }
         if (++mismatches <= 10) {
             ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(code_point) << ": Windows "
-                          << Hex(expected[code_point]) << "from UTF-8 " << Hex(via_utf8)
-                          << "direct " << Hex(direct);
+                          << Hex(expected[code_point]) << "from UTF-8 " << Hex(converted);
         }
     }
     EXPECT_EQ(compared, 63488);
@@ -189,14 +187,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"byte FF", "\xFFz", "?z"},
                     ConversionCase{"byte F8", "\xF8", "?"}),
     CaseName);
-
-TEST(CodePointToAnsi, HandlesCodePointsOutsideTheTable) {
-    EXPECT_EQ(CodePointToAnsi(0x3042), "\x82\xA0");
-    EXPECT_EQ(CodePointToAnsi(0), std::string(1, '\0'));
-    EXPECT_EQ(CodePointToAnsi(0xD800), "?");
-    EXPECT_EQ(CodePointToAnsi(0x1F600), "?");
-    EXPECT_EQ(CodePointToAnsi(0x110000), "?");
-}
 
 TEST(AnsiToUtf8, RoundTripsJapaneseText) {
     const std::string utf8 = "弁理士 東京都千代田区１－２－３ ｶﾀｶﾅ ①髙 (株) ￥表ソ";

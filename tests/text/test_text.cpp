@@ -231,10 +231,9 @@ const BreakCase kBreakCases[] = {
      {"\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD", "\xE5\xA4\xA7\xE9\x98\xAA"}},
 };
 
-TEST(SplitLines, HandlesEveryBreakKind) {
+TEST(SplitLineViews, HandlesEveryBreakKind) {
     std::vector<std::string_view> views;
     for (const auto& c : kBreakCases) {
-        EXPECT_EQ(SplitLines(c.content), c.lines) << c.content;
         SplitLineViews(c.content, views);
         EXPECT_EQ(Lines(views.begin(), views.end()), c.lines) << c.content;
         Lines given;
@@ -269,7 +268,9 @@ protected:
         if (!loaded.ok()) {
             EXPECT_EQ(content, "") << path;
         }
-        SplitLines(content, lines);
+        std::vector<std::string_view> views;
+        SplitLineViews(content, views);
+        lines.assign(views.begin(), views.end());
         return loaded;
     }
     std::string dir_;
