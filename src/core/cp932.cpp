@@ -132,12 +132,11 @@ char* PutCode(char* out, AnsiCode code) {
 // UTF-8 decoding; the lead byte fixes the sequence length (Utf8SequenceLength).
 //
 // - A required continuation byte outside 0x80-0xBF, or a sequence cut short by
-//   the end of the text, empties the whole result. This is how the conversion
-//   the output format was defined by behaves, and page values depend on it.
+//   the end of the text, empties the whole result: files in use hold empty
+//   cells for such values, and the records must stay comparable with them.
 // - A complete four-byte sequence for U+10000-U+10FFFF decodes normally; having
-//   no code page 932 form it becomes one "?" and the rest of the text is kept
-//   (the old conversion emptied the whole value, losing e.g. a name's other
-//   characters for one emoji).
+//   no code page 932 form it becomes one "?" and the rest of the text is kept,
+//   so that one emoji does not cost a name its other characters.
 // - A complete sequence that does not encode a scalar value in its shortest
 //   form (over-long forms such as C0 80 or E0 80 80, encoded surrogates
 //   ED A0 80-ED BF BF, values above U+10FFFF from leads F4-F7) becomes one "?".

@@ -1,5 +1,5 @@
 // Conversion between UTF-8 and code page 932, byte-exact with the Windows
-// conversion the output format was defined by.
+// code page table, so that files match those its users already work with.
 #pragma once
 
 #include <string>

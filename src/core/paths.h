@@ -1,6 +1,6 @@
-// Where the program keeps its files. The original kept them beside the
-// executable; we do the same when that folder is writable (portable use) and
-// fall back to the per-user folders otherwise.
+// Where the program keeps its files: beside the executable when that folder is
+// writable, so that a copy carried on a stick keeps its settings with it, and
+// in the per-user folders otherwise.
 #pragma once
 
 #include <string>
