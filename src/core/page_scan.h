@@ -44,6 +44,8 @@ Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_v
 struct ListEntry {
     std::string office_serial;
     std::string serial;
+
+    bool operator==(const ListEntry&) const = default;
 };
 
 // Reads a result list line by line, keeping only what the walk over its

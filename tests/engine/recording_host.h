@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ public:
     struct Event {
         std::string kind;  // "init", "step", "count", "finish"
         int area_total, current_area, hit_total, hit_done;
+
+        bool operator==(const Event&) const = default;
+        friend void PrintTo(const Event& e, std::ostream* out) {
+            *out << e.kind << " areas " << e.area_total << " current " << e.current_area << " hits "
+                 << e.hit_done << "/" << e.hit_total;
+        }
     };
 
     // Asked after every event; true raises the stop flag for good.

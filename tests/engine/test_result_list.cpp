@@ -145,11 +145,9 @@ TEST_F(ResultListTest, EntriesWithoutBothValuesAreCountedNotFetched) {
 
 TEST_F(ResultListTest, CounterShownAfterEachEntry) {
     Scan({"<p>2件</p>", kMarker, Entry("o1", "s1"), Entry("o2", "s2")});
-    std::vector<std::pair<int, int>> shown;
-    for (const auto& e : host_.events) {
-        shown.emplace_back(e.hit_done, e.hit_total);
-    }
-    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
+    // The area's own counters only: the run sets the others.
+    const std::vector<RecordingHost::Event> shown = {{"count", 0, 0, 2, 1}, {"count", 0, 0, 2, 2}};
+    EXPECT_EQ(host_.events, shown);
 }
 
 TEST_F(ResultListTest, StopEndsWalkAfterEntryInWork) {

@@ -100,8 +100,7 @@ TEST_F(SearchRunTest, AreasInListOrderAndProgressInStep) {
     }
     EXPECT_EQ(stepped, (std::vector<int>{1, 2, 12, 52}));
     ASSERT_FALSE(host_.events.empty());
-    EXPECT_EQ(host_.events.front().kind, "init");
-    EXPECT_EQ(host_.events.front().area_total, 4);
+    EXPECT_EQ(host_.events.front(), (RecordingHost::Event{"init", 4, 0, 0, 0}));
     EXPECT_EQ(host_.finishes, 1);
 
     std::vector<std::string> lists;

@@ -4,13 +4,14 @@
 
 #include <thread>
 
-#include "page_rules.h"
+#include "core/ansi_text.h"
+#include "read_as_run.h"
 #include "site_fixture.h"
 
 namespace palvenor::standin {
 namespace {
 
-using test::ScanList;
+using test::ReadList;
 using test::SiteFixture;
 
 bool ValidUtf8(std::string_view text) {
@@ -34,9 +35,15 @@ bool ValidUtf8(std::string_view text) {
     return true;
 }
 
+std::vector<std::string_view> Lines(std::string_view page) {
+    std::vector<std::string_view> lines;
+    SplitLineViews(page, lines);
+    return lines;
+}
+
 size_t LongestLine(std::string_view page) {
     size_t longest = 0;
-    for (const std::string& line : test::SplitLines(page)) {
+    for (std::string_view line : Lines(page)) {
         longest = std::max(longest, line.size());
     }
     return longest;
@@ -92,14 +99,16 @@ const FaultCase kCases[] = {
      false,
      [](const Answer& a) {
          EXPECT_EQ(a.res.body.size(), size_t{3} << 20);
-         EXPECT_FALSE(ScanList(a.res.body).found_marker);
+         const test::ListRead list = ReadList(a.res.body);
+         EXPECT_EQ(list.hit_total, 0);
+         EXPECT_TRUE(list.entries.empty());
      }},
     {"LongLine",
      {.mode = FaultMode::LongLine},
      false,
      [](const Answer& a) {
          EXPECT_EQ(LongestLine(a.res.body), size_t{1} << 20);
-         EXPECT_EQ(ScanList(a.res.body).entries, ScanList(a.normal).entries);
+         EXPECT_EQ(ReadList(a.res.body).entries, ReadList(a.normal).entries);
      }},
     {"InvalidUtf8",
      {.mode = FaultMode::InvalidUtf8},
@@ -107,7 +116,7 @@ const FaultCase kCases[] = {
      [](const Answer& a) {
          EXPECT_TRUE(ValidUtf8(a.normal));
          EXPECT_FALSE(ValidUtf8(a.res.body));
-         EXPECT_EQ(test::SplitLines(a.res.body).size(), test::SplitLines(a.normal).size() + 1);
+         EXPECT_EQ(Lines(a.res.body).size(), Lines(a.normal).size() + 1);
      }},
     {"NulBytes",
      {.mode = FaultMode::NulBytes},
@@ -129,11 +138,11 @@ const FaultCase kCases[] = {
      {.mode = FaultMode::OverAnnounce},
      false,
      [](const Answer& a) {
-         const auto scan = ScanList(a.res.body);
-         EXPECT_EQ(scan.count_text, "100000");
-         ASSERT_EQ(scan.entries.size(), 3u);
-         for (const auto& [office_serial, serial] : scan.entries) {
-             EXPECT_TRUE(DirectoryFor(Scale::Small).Find(office_serial, serial));
+         const test::ListRead list = ReadList(a.res.body);
+         EXPECT_EQ(list.hit_total, 100000);
+         ASSERT_EQ(list.entries.size(), 3u);
+         for (const ListEntry& entry : list.entries) {
+             EXPECT_TRUE(DirectoryFor(Scale::Small).Find(entry.office_serial, entry.serial));
          }
      }},
     {"OverAnnounceLeavesDetailsAlone",
@@ -146,7 +155,7 @@ const FaultCase kCases[] = {
      [](const Answer& a) {
          EXPECT_NE(a.res.body.find("\n<div class=\"notice\"\n"), std::string::npos);
          EXPECT_GE(LongestLine(a.res.body), 5000 * std::string("<div><span class=\"x\">").size());
-         EXPECT_EQ(ScanList(a.res.body).entries, ScanList(a.normal).entries);
+         EXPECT_EQ(ReadList(a.res.body).entries, ReadList(a.normal).entries);
      }},
 };
 

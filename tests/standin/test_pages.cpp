@@ -1,15 +1,17 @@
-// The pages of both scales read back, by the program's line rules, into
-// exactly the directory's values.
+// The pages of both scales, read by the engine's own scanners, give back
+// exactly the directory's values, each in its column.
 #include <gtest/gtest.h>
 
-#include "page_rules.h"
+#include "core/cp932.h"
+#include "core/text_clean.h"
+#include "read_as_run.h"
 #include "standin/standin_site.h"
 
 namespace palvenor::standin {
 namespace {
 
-using test::ScanDetail;
-using test::ScanList;
+using test::ReadDetail;
+using test::ReadList;
 
 std::string Joined(const std::vector<std::string>& words) {
     std::string text;
@@ -19,23 +21,55 @@ std::string Joined(const std::vector<std::string>& words) {
     return text;
 }
 
-std::map<std::string, std::string> Expected(const Attorney& a) {
-    return {
-        {"■name", a.name},
-        {"■reading", a.reading},
-        {"■office", a.office},
-        {"事務所所在地", a.address},
-        {"電話番号", a.phone},
-        {"FAX番号", a.fax},
-        {"当該事務所における弁理士の就業形態", a.work_form},
-        {"専門分野", a.specialities},
-        {"fields", Joined(a.fields)},
-        {"登録番号", a.registration_number},
-        {"登録年月日", a.registration_date},
-        {"通算登録期間", a.period},
-        {"資格取得事由", a.qualification_ground},
-        {"その他資格", a.other_qualifications},
+// A value as the run keeps it, up to what it does to widths and spaces: code
+// page 932, full-width forms narrowed, ASCII spaces gone. Which value lands
+// in which column is the point here; the detail-page tests hold the rest.
+std::string Squeezed(std::string cp932) {
+    cp932 = NormalizeWidth(cp932);
+    std::erase(cp932, ' ');
+    return cp932;
+}
+
+// The directory's values in the columns the run puts them in, squeezed; the
+// postcode stays with the address.
+Record Expected(const Attorney& a) {
+    Record record;
+    const auto put = [&record](Column column, const std::string& utf8) {
+        Field(record, column) = Squeezed(Utf8ToAnsi(utf8));
     };
+    put(Column::RegistrationNumber, a.registration_number);
+    put(Column::Name, a.name);
+    // The run drops ") " from a reading: the end of a former name and the
+    // space after it.
+    Field(record, Column::NameReading) =
+        Squeezed(ReplaceAllIgnoreCase(Utf8ToAnsi(a.reading), ") ", ""));
+    put(Column::Office, a.office);
+    put(Column::Address, a.address);
+    put(Column::Phone, a.phone);
+    put(Column::Fax, a.fax);
+    put(Column::WorkForm, a.work_form);
+    put(Column::Specialities, a.specialities);
+    put(Column::FieldsHandled, Joined(a.fields));
+    put(Column::RegistrationDate, a.registration_date);
+    put(Column::RegistrationPeriod, a.period);
+    put(Column::QualificationGround, a.qualification_ground);
+    put(Column::OtherQualifications, a.other_qualifications);
+    Field(record, Column::PageUrl) = DetailTarget(a);
+    return record;
+}
+
+// The record the run makes of the attorney's page, squeezed the same way.
+Record Read(const Attorney& a) {
+    Record record = ReadDetail(DetailPage(a), DetailTarget(a));
+    std::string& address = Field(record, Column::Address);
+    address = Field(record, Column::Postcode) + address;
+    Field(record, Column::Postcode).clear();
+    for (std::string& value : record) {
+        if (&value != &Field(record, Column::PageUrl)) {
+            value = Squeezed(value);
+        }
+    }
+    return record;
 }
 
 class PagesOfScale : public ::testing::TestWithParam<Scale> {
@@ -47,21 +81,21 @@ TEST_P(PagesOfScale, ListsAnnounceAndCarryEveryEntryOfTheArea) {
     for (int area = 0; area < kAreaCount; ++area) {
         SCOPED_TRACE(AreaNames[area]);
         const std::vector<Attorney> entries = directory().AreaEntries(area);
-        const auto scan = ScanList(ResultListPage(AreaNames[area], entries.size(), entries));
-        ASSERT_TRUE(scan.found_marker);
-        EXPECT_EQ(scan.count_text, std::to_string(entries.size()));
-        ASSERT_EQ(scan.entries.size(), entries.size());
-        for (size_t i = 0; i < entries.size(); ++i) {
-            EXPECT_EQ(scan.entries[i].first, entries[i].office_serial);
-            EXPECT_EQ(scan.entries[i].second, entries[i].serial);
+        const test::ListRead list =
+            ReadList(ResultListPage(AreaNames[area], entries.size(), entries));
+        EXPECT_EQ(list.hit_total, static_cast<int>(entries.size()));
+        std::vector<ListEntry> expected;
+        for (const Attorney& a : entries) {
+            expected.push_back({a.office_serial, a.serial});
         }
+        EXPECT_EQ(list.entries, expected);
     }
 }
 
-TEST_P(PagesOfScale, DetailPagesCarryEveryValueOnceAtItsPlace) {
+TEST_P(PagesOfScale, DetailPagesCarryEveryValueAtItsPlace) {
     for (int number = 0; number < directory().AttorneyCount(); ++number) {
         const Attorney a = directory().ByNumber(number);
-        ASSERT_EQ(ScanDetail(DetailPage(a)), Expected(a)) << DetailTarget(a);
+        ASSERT_EQ(Read(a), Expected(a)) << DetailTarget(a);
     }
 }
 
@@ -71,8 +105,14 @@ TEST_P(PagesOfScale, ValuesStayOnTheirLine) {
     auto fits = [](const std::string& v) { return v.find_first_of("<>\r\n") == std::string::npos; };
     for (int number = 0; number < directory().AttorneyCount(); ++number) {
         const Attorney a = directory().ByNumber(number);
-        for (const auto& [label, value] : Expected(a)) {
-            ASSERT_TRUE(fits(value)) << label << " of " << DetailTarget(a);
+        for (const std::string* value :
+             {&a.name, &a.reading, &a.office, &a.address, &a.phone, &a.fax, &a.work_form,
+              &a.specialities, &a.registration_number, &a.registration_date, &a.period,
+              &a.qualification_ground, &a.other_qualifications}) {
+            ASSERT_TRUE(fits(*value)) << *value << " of " << DetailTarget(a);
+        }
+        for (const std::string& field : a.fields) {
+            ASSERT_TRUE(fits(field)) << field << " of " << DetailTarget(a);
         }
     }
 }

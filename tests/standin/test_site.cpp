@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "page_rules.h"
+#include "read_as_run.h"
 #include "site_fixture.h"
 
 namespace palvenor::standin {
 namespace {
 
-using test::ScanDetail;
-using test::ScanList;
+using test::ReadDetail;
+using test::ReadList;
 using test::SiteFixture;
 
 TEST_F(SiteFixture, AnswersAWholeRunOverAllAreas) {
@@ -23,48 +23,50 @@ TEST_F(SiteFixture, AnswersAWholeRunOverAllAreas) {
         ASSERT_TRUE(list);
         ASSERT_EQ(list->status, 200);
         EXPECT_EQ(list->get_header_value("Content-Type"), "text/html; charset=UTF-8");
-        const auto scan = ScanList(list->body);
-        EXPECT_EQ(scan.count_text, std::to_string(small.AreaSize(area)));
-        ASSERT_EQ(static_cast<int>(scan.entries.size()), small.AreaSize(area));
-        for (const auto& [office_serial, serial] : scan.entries) {
-            const auto attorney = small.Find(office_serial, serial);
+        const test::ListRead read = ReadList(list->body);
+        EXPECT_EQ(read.hit_total, small.AreaSize(area));
+        ASSERT_EQ(static_cast<int>(read.entries.size()), small.AreaSize(area));
+        for (const ListEntry& entry : read.entries) {
+            const auto attorney = small.Find(entry.office_serial, entry.serial);
             ASSERT_TRUE(attorney.has_value());
-            const auto detail = Get(DetailTarget(*attorney));
+            const std::string target = DetailTarget(*attorney);
+            const auto detail = Get(target);
             ASSERT_TRUE(detail);
             ASSERT_EQ(detail->status, 200);
-            EXPECT_EQ(ScanDetail(detail->body)["登録番号"], attorney->registration_number);
+            EXPECT_EQ(Field(ReadDetail(detail->body, target), Column::RegistrationNumber),
+                      attorney->registration_number);
         }
     }
 }
 
 TEST_F(SiteFixture, AnswersUnknownAddressesAsTheDirectoryWould) {
     const Attorney known = DirectoryFor(Scale::Small).ByNumber(0);
-    const std::string ibaraki = std::to_string(DirectoryFor(Scale::Small).AreaSize(7));
+    const int ibaraki = DirectoryFor(Scale::Small).AreaSize(7);
     const std::string list = "/area/search1.php?&search=2&display_flag=1";
     const std::string detail = "/area/search2.php?&office_serial=" + known.office_serial;
     const struct {
         std::string target;
         int status;
-        std::string count;  // the list's count text; empty: no list page
+        int count;  // the number the list announces; -1: no list page
     } kCases[] = {
-        {list + "&area=3&pref=13", 200, "0"},  // Tokyo is only asked for by its parts
-        {list + "&area=3&pref=13&expref=99", 200, "0"},
-        {list + "&area=03&pref=8", 200, "0"},
-        {"/area/search1.php?&area=3&pref=8", 200, "0"},
+        {list + "&area=3&pref=13", 200, 0},  // Tokyo is only asked for by its parts
+        {list + "&area=3&pref=13&expref=99", 200, 0},
+        {list + "&area=03&pref=8", 200, 0},
+        {"/area/search1.php?&area=3&pref=8", 200, 0},
         {list + "&area=3&pref=8", 200, ibaraki},
-        {detail + "&serial=" + known.serial + "&search=2&kensaku=1", 200, ""},
-        {detail + "&serial=99999&search=2&kensaku=1", 404, ""},
-        {detail + "&serial=" + known.serial, 404, ""},
-        {"/area/search3.php", 404, ""},
-        {"/", 404, ""},
+        {detail + "&serial=" + known.serial + "&search=2&kensaku=1", 200, -1},
+        {detail + "&serial=99999&search=2&kensaku=1", 404, -1},
+        {detail + "&serial=" + known.serial, 404, -1},
+        {"/area/search3.php", 404, -1},
+        {"/", 404, -1},
     };
     for (const auto& c : kCases) {
         const auto res = Get(c.target);
         ASSERT_TRUE(res) << c.target;
         EXPECT_EQ(res->status, c.status) << c.target;
         EXPECT_NE(res->body.find("</html>"), std::string::npos) << c.target;
-        if (!c.count.empty()) {
-            EXPECT_EQ(ScanList(res->body).count_text, c.count) << c.target;
+        if (c.count >= 0) {
+            EXPECT_EQ(ReadList(res->body).hit_total, c.count) << c.target;
         }
     }
 }
@@ -147,7 +149,7 @@ TEST(Site, ServesOverTlsWithAGeneratedCertificate) {
     const auto res = client.Get(ResultListTarget(12));
     ASSERT_TRUE(res) << httplib::to_string(res.error());
     EXPECT_EQ(res->status, 200);
-    EXPECT_TRUE(ScanList(res->body).found_marker);
+    EXPECT_EQ(ReadList(res->body).hit_total, DirectoryFor(Scale::Small).AreaSize(12));
 }
 
 TEST(Site, RefusesToStartWithoutALoadableCertificate) {

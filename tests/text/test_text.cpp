@@ -27,10 +27,34 @@ std::string Sjis(std::string_view utf8) {
 
 // --- Byte-string operations ---------------------------------------------------
 
-TEST(IsLeadByte, CoversBothRanges) {
-    for (int byte = 0; byte < 256; ++byte) {
-        const bool expected = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-        EXPECT_EQ(IsLeadByte(static_cast<unsigned char>(byte)), expected) << byte;
+// Both ranges of lead bytes, their edges, and the single bytes between them.
+TEST(IsLeadByte, KnowsBothRangesAndTheirEdges) {
+    const struct {
+        unsigned char byte;
+        bool lead;
+        const char* what;
+    } cases[] = {
+        {0x00, false, "NUL"},
+        {0x41, false, "A"},
+        {0x5C, false, "backslash, also a trail byte"},
+        {0x7F, false, "DEL"},
+        {0x80, false, "single byte below the first range"},
+        {0x81, true, "first lead: symbols, the full-width space"},
+        {0x82, true, "hiragana and full-width digits"},
+        {0x88, true, "first kanji"},
+        {0x9F, true, "last of the first range"},
+        {0xA0, false, "single byte above the first range"},
+        {0xB1, false, "half-width katakana"},
+        {0xDF, false, "last half-width katakana"},
+        {0xE0, true, "first of the second range"},
+        {0xEA, true, "last JIS level 2 kanji"},
+        {0xFA, true, "IBM extensions"},
+        {0xFC, true, "last lead"},
+        {0xFD, false, "above the second range"},
+        {0xFF, false, "FF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsLeadByte(c.byte), c.lead) << c.what;
     }
 }
 

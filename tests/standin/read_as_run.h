@@ -1,0 +1,35 @@
+// Reads stand-in pages with the engine's own scanners, as a run reads them.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "core/ansi_text.h"
+#include "core/page_scan.h"
+
+namespace palvenor::standin::test {
+
+struct ListRead {
+    int hit_total = 0;  // 0 also when the page has no list at all
+    std::vector<ListEntry> entries;
+};
+
+inline ListRead ReadList(std::string_view page) {
+    std::vector<std::string_view> lines;
+    SplitLineViews(page, lines);
+    const StopCheck never = [] { return false; };
+    ResultListReader reader(never);
+    for (std::string_view line : lines) {
+        reader.AddLine(line);
+    }
+    return {reader.HitTotal(), reader.Entries()};
+}
+
+inline Record ReadDetail(std::string_view page, std::string_view address) {
+    std::vector<std::string_view> lines;
+    SplitLineViews(page, lines);
+    CleanedLines cleaned;
+    return ScanDetailLines(lines, address, cleaned);
+}
+
+}  // namespace palvenor::standin::test
