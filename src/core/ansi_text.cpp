@@ -73,6 +73,24 @@ int TakeBase(std::string_view& digits) {
     return 10;
 }
 
+// Reads the open file fd into buffer, chunk after chunk, handing each to
+// on_chunk, until the end of the file or until on_chunk returns false.
+template <typename OnChunk>
+Status ReadChunks(int fd, const std::string& path, char* buffer, size_t size, OnChunk on_chunk) {
+    for (;;) {
+        const ssize_t got = read(fd, buffer, size);
+        if (got > 0) {
+            if (!on_chunk(std::string_view(buffer, static_cast<size_t>(got)))) {
+                return {};
+            }
+        } else if (got == 0) {
+            return {};
+        } else if (errno != EINTR) {
+            return FileError(errno, path);
+        }
+    }
+}
+
 Status ReadFile(const std::string& path, std::string& content) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -83,23 +101,12 @@ Status ReadFile(const std::string& path, std::string& content) {
         content.reserve(static_cast<size_t>(info.st_size));
     }
     char buffer[65536];
-    Status status;
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            content.append(buffer, static_cast<size_t>(got));
-            // A regular file read to its known size needs no further read to
-            // learn that it ended.
-            if (S_ISREG(info.st_mode) && content.size() == static_cast<size_t>(info.st_size)) {
-                break;
-            }
-        } else if (got == 0) {
-            break;
-        } else if (errno != EINTR) {
-            status = FileError(errno, path);
-            break;
-        }
-    }
+    Status status = ReadChunks(fd, path, buffer, sizeof buffer, [&](std::string_view chunk) {
+        content.append(chunk);
+        // A regular file read to its known size needs no further read to
+        // learn that it ended.
+        return !S_ISREG(info.st_mode) || content.size() != static_cast<size_t>(info.st_size);
+    });
     close(fd);
     return status;
 }
@@ -342,19 +349,11 @@ Status ForEachLine(const std::string& path, const std::function<void(std::string
         return FileError(errno, path);
     }
     LineSplitter<const std::function<void(std::string_view)>> splitter(on_line);
-    std::string chunk(chunk_size, '\0');
-    Status status;
-    for (;;) {
-        const ssize_t got = read(fd, chunk.data(), chunk.size());
-        if (got > 0) {
-            splitter.Feed(std::string_view(chunk.data(), static_cast<size_t>(got)));
-        } else if (got == 0) {
-            break;
-        } else if (errno != EINTR) {
-            status = FileError(errno, path);
-            break;
-        }
-    }
+    std::string buffer(chunk_size, '\0');
+    Status status = ReadChunks(fd, path, buffer.data(), buffer.size(), [&](std::string_view chunk) {
+        splitter.Feed(chunk);
+        return true;
+    });
     close(fd);
     splitter.Finish();
     return status;

@@ -30,15 +30,22 @@ inline std::string MakeTempDir() {
     return mkdtemp(pattern.data());
 }
 
+// A run whose files go into dir, with no pause and no retries.
+inline RunConfig QuickConfig(const std::string& dir) {
+    RunConfig config;
+    config.output_path = dir + "/out.csv";
+    config.page_file_path = dir + "/tmp.dat";
+    config.delay = std::chrono::milliseconds(0);
+    config.retry_waits.clear();
+    return config;
+}
+
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = MakeTempDir();
+        config_ = QuickConfig(dir_);
         config_.site_base = server_.Base();
-        config_.output_path = dir_ + "/out.csv";
-        config_.page_file_path = dir_ + "/tmp.dat";
-        config_.delay = std::chrono::milliseconds(0);
-        config_.retry_waits.clear();
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 

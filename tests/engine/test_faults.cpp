@@ -86,10 +86,8 @@ protected:
     void SetUp() override {
         dir_ = MakeTempDir();
         ASSERT_TRUE(site_.Start(0));
+        config_ = QuickConfig(dir_);
         config_.site_base = site_.BaseUrl();
-        config_.output_path = dir_ + "/out.csv";
-        config_.page_file_path = dir_ + "/tmp.dat";
-        config_.delay = std::chrono::milliseconds(0);
         config_.retry_waits = {std::chrono::milliseconds(10), std::chrono::milliseconds(10)};
         config_.download.stall_timeout_sec = 1;
         config_.download.connect_timeout_sec = 2;
@@ -168,11 +166,8 @@ TEST(FaultTestRedirect, ToAnotherPageIsFollowed) {
                    .match = "search2",
                    .first_n = 1,
                    .location = standin::DetailTarget(other)});
-    RunConfig config;
+    RunConfig config = QuickConfig(dir);
     config.site_base = site.BaseUrl();
-    config.output_path = dir + "/out.csv";
-    config.page_file_path = dir + "/tmp.dat";
-    config.delay = std::chrono::milliseconds(0);
     config.areas = {1};
     RecordingHost host;
     const RunOutcome outcome = Execute(config, host);

@@ -38,10 +38,7 @@ class SearchRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = MakeTempDir();
-        config_.output_path = dir_ + "/out.csv";
-        config_.page_file_path = dir_ + "/tmp.dat";
-        config_.delay = std::chrono::milliseconds(0);
-        config_.retry_waits.clear();
+        config_ = QuickConfig(dir_);
         config_.areas = kAreas;
     }
     void TearDown() override {
