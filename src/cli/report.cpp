@@ -19,6 +19,10 @@ std::string Reason(const Error& error) {
 }
 
 void PrintFailures(const RunOutcome& outcome, std::FILE* err) {
+    if (outcome.site_lost) {
+        std::fprintf(err, "%s: %s\n", text::kProgramName,
+                     DescribeSiteLost(*outcome.site_lost).c_str());
+    }
     if (outcome.error) {
         std::fprintf(err, "%s%s\n", text::kRunFailed, outcome.error->system_text.c_str());
     }
@@ -48,7 +52,8 @@ int ExitCodeFor(const RunOutcome& outcome) {
     if (outcome.stopped) {
         return kExitStopped;
     }
-    if (outcome.failed_pages > 0 || outcome.failed_writes > 0 || outcome.error) {
+    if (outcome.failed_pages > 0 || outcome.failed_writes > 0 || outcome.error ||
+        outcome.site_lost) {
         return kExitIncomplete;
     }
     return kExitDone;
@@ -72,7 +77,7 @@ void PrintSummary(const RunOutcome& outcome, const std::string& output_path, std
     if (outcome.records > 0 || outcome.stopped) {
         std::fprintf(out, text::kSavedFormat, outcome.records, output_path.c_str());
         std::fputc('\n', out);
-    } else {
+    } else if (!outcome.site_lost) {
         std::fprintf(out, "%s\n", msg::kNothingFound);
     }
     std::fflush(out);

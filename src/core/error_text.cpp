@@ -2,6 +2,8 @@
 
 #include "core/messages.h"
 
+#include <cstdio>
+
 namespace palvenor {
 
 const char* ErrorMessage(ErrorKind kind) {
@@ -48,6 +50,13 @@ const char* ErrorMessage(ErrorKind kind) {
             return msg::kErrorUnexpected;
     }
     return msg::kErrorUnexpected;
+}
+
+std::string DescribeSiteLost(const Error& error) {
+    char text[512];
+    std::snprintf(text, sizeof text, msg::kSiteLostFormat, error.detail.c_str(),
+                  ErrorMessage(error.kind));
+    return text;
 }
 
 std::string DescribeError(const Error& error) {

@@ -14,4 +14,8 @@ const char* ErrorMessage(ErrorKind kind);
 // "アクセスが拒否されました: /data/out.csv (Permission denied)".
 std::string DescribeError(const Error& error);
 
+// The sentence for a site the run gave up on: its host and why, in the
+// message table's words.
+std::string DescribeSiteLost(const Error& error);
+
 }  // namespace palvenor

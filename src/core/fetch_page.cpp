@@ -62,12 +62,16 @@ milliseconds RetryWait(const RunConfig& config, const DownloadResult& result, si
 DownloadResult Download(RunContext& run, const std::string& url, std::string* page_copy) {
     const RunConfig& config = run.config;
     DownloadResult result = DownloadToFile(url, run.page_file, config.download, page_copy);
-    for (size_t retry = 0; retry < config.retry_waits.size() && IsTransient(result); ++retry) {
+    bool site_lost = run.contact.NoteAttempt(result);
+    for (size_t retry = 0; retry < config.retry_waits.size() && IsTransient(result) && !site_lost;
+         ++retry) {
         if (!WaitUnlessStopped(run, RetryWait(config, result, retry))) {
             break;
         }
         result = DownloadToFile(url, run.page_file, config.download, page_copy);
+        site_lost = run.contact.NoteAttempt(result);
     }
+    run.contact.NotePage(result);
     if (config.delay.count() > 0) {
         std::this_thread::sleep_for(config.delay);
     }

@@ -57,6 +57,8 @@ inline constexpr char kSiteBaseNotSaved[] =
 // The output file could not be created at the start of a run.
 inline constexpr char kOutputNotOpened[] =
     "保存先のファイルを作成できませんでした。\n情報は保存されていません。";
+// The run gave up on a site it could not reach; %s: the host, then why.
+inline constexpr char kSiteLostFormat[] = "サイトに接続できませんでした（%s: %s）。";
 // An unexpected failure ended the run early; the reason follows on a new line.
 inline constexpr char kRunFailed[] = "取得中にエラーが発生しました。";
 

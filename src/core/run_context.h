@@ -11,18 +11,24 @@
 #include "core/result_file.h"
 #include "core/run_host.h"
 #include "core/search_run.h"
+#include "core/site_contact.h"
 
 namespace palvenor {
 
 struct RunContext {
     RunContext(const RunConfig& run_config, RunHost& run_host)
-        : config(run_config), host(run_host), page_file(run_config.page_file_path) {}
+        : config(run_config),
+          host(run_host),
+          page_file(run_config.page_file_path),
+          contact(SiteHost(run_config.site_base)) {}
 
-    bool StopRequested() { return host.StopRequested(); }
+    // The user's stop, or a site given up: either ends the run the same way.
+    bool StopRequested() { return contact.Lost() || host.StopRequested(); }
 
     const RunConfig& config;
     RunHost& host;
     PageFile page_file;
+    SiteContact contact;
     RunCounters counters;
     ResultFile output;
     RunOutcome outcome;

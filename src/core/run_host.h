@@ -42,6 +42,9 @@ struct RunOutcome {
     // Why the output could not be opened, or its first failed write.
     std::optional<Error> output_error;
     bool stopped = false;  // the stop flag ended the run early
+    // The site could not be reached, and the run gave up on it: the kind of
+    // failure, the host and the system's words.
+    std::optional<Error> site_lost;
     // Set when an unexpected failure ended the run early (the file keeps what
     // was written up to then).
     std::optional<Error> error;

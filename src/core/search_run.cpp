@@ -26,7 +26,8 @@ void RunSearch(RunContext& run) {
         run.host.SyncStepArea(run.counters);
         ScanResultList(run, BuildAreaQuery(area));
         if (run.StopRequested()) {
-            run.outcome.stopped = true;
+            run.outcome.site_lost = run.contact.Lost();
+            run.outcome.stopped = !run.outcome.site_lost;
             break;
         }
     }

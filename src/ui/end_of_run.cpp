@@ -32,6 +32,10 @@ EndOfRun DescribeEnd(RunStatus status, const RunOutcome& outcome) {
                                                         DescribeError(*outcome.output_error)
                                                   : std::string(msg::kOutputNotOpened)};
     }
+    if (outcome.site_lost) {
+        // Leads the message: a dead site is why pages are missing or none came.
+        return {Kind::Error, DescribeSiteLost(*outcome.site_lost) + PagesLine(outcome)};
+    }
     if (outcome.error) {
         // The run broke off: what was saved is kept, but it is not the whole.
         return {Kind::Error, std::string(msg::kRunFailed) + "\n" + outcome.error->system_text +

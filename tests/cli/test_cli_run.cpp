@@ -318,12 +318,19 @@ TEST_F(CliRunTest, RefusesToRunWithoutFetchingAnything) {
 TEST_F(CliRunTest, UnreachableSiteLeavesTheHeaderAndNamesTheFailedPages) {
     const RefusingPort closed;
     site_base_ = closed.Base();
-    const RunResult result = Run({"--areas", "0", "--delay-ms", "0", "--output", "out.csv"});
+    const auto started = std::chrono::steady_clock::now();
+    const RunResult result = Run({"--areas", "all", "--delay-ms", "0", "--output", "out.csv"});
+    // Three attempts at the first list, 1 s and 3 s apart, and no more.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, seconds(30));
     EXPECT_EQ(result.exit_code, 3) << result.err;
     EXPECT_EQ(ReadFile(Path("out.csv")), HeaderOnlyFile(dir_));
-    EXPECT_TRUE(Contains(result.err, "ページを取得できませんでした")) << result.err;
+    const std::string host = closed.Base().substr(std::string("http://").size());
+    EXPECT_TRUE(Contains(result.err, "palvenor-cli: サイトに接続できませんでした（" + host + ": " +
+                                         msg::kErrorCannotConnect + "）。"))
+        << result.err;
+    EXPECT_TRUE(Contains(result.err, "1 ページを取得できませんでした")) << result.err;
     EXPECT_TRUE(Contains(result.err, closed.Base() + "/area/search1.php")) << result.err;
-    EXPECT_TRUE(Contains(result.out, msg::kNothingFound)) << result.out;
+    EXPECT_FALSE(Contains(result.out, msg::kNothingFound)) << result.out;
 }
 
 TEST_F(CliRunTest, SigtermStopsTheRunAndKeepsAWellFormedFile) {

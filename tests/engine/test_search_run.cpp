@@ -139,7 +139,12 @@ TEST_F(SearchRunTest, UntrustedCertificateFetchesNothing) {
     StartSite(tls);
     const RunOutcome outcome = Run();
     EXPECT_EQ(CountLines(Csv()), 1u);
-    EXPECT_EQ(outcome.failed_pages, 4);
+    // No handshake will work the second time: the first failure gives up.
+    EXPECT_EQ(outcome.failed_pages, 1);
+    ASSERT_TRUE(outcome.site_lost);
+    EXPECT_EQ(outcome.site_lost->kind, ErrorKind::kTls);
+    EXPECT_EQ(outcome.site_lost->detail, SiteHost(config_.site_base));
+    EXPECT_FALSE(outcome.stopped);
 }
 
 TEST_F(SearchRunTest, StopBetweenEntries) {
@@ -174,17 +179,41 @@ TEST_F(SearchRunTest, StopBetweenAreas) {
               1);
 }
 
+// A refused connection is tried three times, then the run gives up on the
+// site with its cause instead of walking every area.
 TEST_F(SearchRunTest, UnreachableSiteLeavesHeaderOnly) {
     config_.site_base = "http://127.0.0.1:1";
+    config_.retry_waits = {std::chrono::milliseconds(1), std::chrono::milliseconds(1)};
     const RunOutcome outcome = Run();
     EXPECT_EQ(ReadFile(config_.output_path), HeaderOnlyFile(dir_));
     EXPECT_FALSE(outcome.found_any);
-    EXPECT_EQ(outcome.failed_pages, 4);
-    ASSERT_EQ(outcome.page_failures.size(), 4u);
+    EXPECT_EQ(outcome.failed_pages, 1);
+    ASSERT_TRUE(outcome.site_lost);
+    EXPECT_EQ(*outcome.site_lost, (Error{ErrorKind::kCannotConnect, "127.0.0.1:1",
+                                         outcome.page_failures.front().error.system_text}));
+    EXPECT_FALSE(outcome.stopped);
+    ASSERT_EQ(outcome.page_failures.size(), 1u);
     const PageFailure& first = outcome.page_failures.front();
     EXPECT_EQ(first.address, ResultListAddress(config_.site_base, "&area=2&pref=2"));
     EXPECT_EQ(first.error.kind, ErrorKind::kCannotConnect);
     EXPECT_EQ(first.error.detail, first.address);
+    EXPECT_EQ(host_.finishes, 1);
+}
+
+// A site that accepts connections and never answers is given up after its
+// first time-out, not after three of them for every area.
+TEST_F(SearchRunTest, SiteThatNeverAnswersIsGivenUpAtTheFirstTimeOut) {
+    StartSite();
+    site_->SetFault({.mode = FaultMode::Hang});
+    config_.download.stall_timeout_sec = 1;
+    config_.retry_waits = {std::chrono::milliseconds(1), std::chrono::milliseconds(1)};
+    const auto started = std::chrono::steady_clock::now();
+    const RunOutcome outcome = Run();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    ASSERT_TRUE(outcome.site_lost);
+    EXPECT_EQ(outcome.site_lost->kind, ErrorKind::kTimedOut);
+    EXPECT_EQ(outcome.failed_pages, 1);
+    EXPECT_EQ(Targets().size(), 1u);
     EXPECT_EQ(host_.finishes, 1);
 }
 

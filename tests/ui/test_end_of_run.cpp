@@ -99,6 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
              RunStatus::NothingFound,
              NotOpened(),
              {Kind::Error, msg::kOutputNotOpened}},
+        // A dead site leads the message, also when nothing was found.
+        Case{"site_lost",
+             RunStatus::NothingFound,
+             [] {
+                 RunOutcome outcome = Outcome(false, 1);
+                 outcome.site_lost = Error{ErrorKind::kTimedOut, "127.0.0.1:1", "timeout"};
+                 return outcome;
+             }(),
+             {Kind::Error,
+              "サイトに接続できませんでした（127.0.0.1:1: 時間切れになりました）。\n"
+              "1 ページを取得できませんでした。"}},
         Case{"output_not_opened_is_a_folder",
              RunStatus::NothingFound,
              NotOpened(Error{ErrorKind::kIsFolder, "/data/out.csv", "Is a directory"}),
