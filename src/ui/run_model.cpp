@@ -9,11 +9,11 @@
 #include "core/messages.h"
 #include "core/output_name.h"
 #include "core/paths.h"
+#include "core/run_setup.h"
 #include "core/settings.h"
 #include "core/site.h"
 #include "ui/end_of_run.h"
 #include "ui/last_folder.h"
-#include "ui/run_setup.h"
 
 namespace palvenor::ui {
 
@@ -46,21 +46,34 @@ void RunModel::btnActionClick() {
     if (!site_base || !PrepareOutputPath()) {
         return;
     }
+    Result<RunConfig> config = AssembleRun({*site_base, areas, FOutputPath, std::nullopt});
+    if (!config) {
+        ShowError(SiteBaseMessage(config.error()));
+        return;
+    }
     FRunStatus = RunStatus::Normal;
     EnterRunningState();
     FPhase = Phase::Running;
-    FWorker.StartWorker(MakeRunConfig(*site_base, FOutputPath, areas));
+    FWorker.StartWorker(*std::move(config));
+}
+
+// The sentence, then the value as it was found.
+std::string RunModel::SiteBaseMessage(const Error& error) {
+    std::string text = ErrorMessage(error.kind);
+    if (!error.detail.empty()) {
+        text += "\n" + error.detail;
+    }
+    return text;
 }
 
 // The site address; when none is set anywhere, the user is asked for it once
 // and it is kept in the settings file. Nullopt when no run may start.
 std::optional<std::string> RunModel::SiteBaseForRun() {
-    const SiteBaseChoice site = ChooseSiteBase();
-    if (site.error.empty()) {
-        return site.site_base;
-    }
-    if (!site.missing) {
-        ShowError(site.error);
+    const std::string settings = DefaultSettingsPath();
+    if (Result<std::string> site_base = ResolveSiteBase(std::nullopt, settings)) {
+        return *std::move(site_base);
+    } else if (site_base.error().kind != ErrorKind::kSiteBaseMissing) {
+        ShowError(SiteBaseMessage(site_base.error()));
         return std::nullopt;
     }
     const std::optional<std::string> entered = FDesktop.AskText(
@@ -71,10 +84,9 @@ std::optional<std::string> RunModel::SiteBaseForRun() {
     }
     Result<std::string> normalized = NormalizeSiteBase(*entered);
     if (!normalized) {
-        ShowError(std::string(ErrorMessage(normalized.error().kind)) + "\n" + *entered);
+        ShowError(SiteBaseMessage(normalized.error()));
         return std::nullopt;
     }
-    const std::string settings = DefaultSettingsPath();
     if (!SaveSiteBaseSetting(settings, *normalized).ok()) {
         ShowError(std::string(msg::kSiteBaseNotSaved) + "\n" + settings);
     }

@@ -61,6 +61,7 @@ private:
     enum class Question { None, Cancel, Close };
 
     std::optional<std::string> SiteBaseForRun();
+    static std::string SiteBaseMessage(const Error& error);
     bool PrepareOutputPath();
     void EnterRunningState();
     void StopForClose();

@@ -1,6 +1,5 @@
-// The desktop layer as the program uses it: the real message boxes and save
-// dialog, the launcher-entry signal on the session bus, and the run settings
-// taken from the environment.
+// The desktop layer as the program uses it: the real message boxes, save and
+// text dialogs, the opener, and the launcher-entry signal on the session bus.
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -14,7 +13,6 @@
 
 #include "app/desktop_qt.h"
 #include "app/launcher_entry.h"
-#include "app/run_config.h"
 #include "when_modal.h"
 
 using namespace palvenor::app;
@@ -48,9 +46,6 @@ private slots:
     void openFile_data();
     void openFile();
     void launcherProgress();
-    void delayFromEnvironment_data();
-    void delayFromEnvironment();
-    void runConfigFromEnvironment();
 };
 
 void DesktopQtTest::messageBox_data() {
@@ -303,47 +298,6 @@ void DesktopQtTest::launcherProgress() {
                  expected[i].visible);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("listener"));
-}
-
-void DesktopQtTest::delayFromEnvironment_data() {
-    QTest::addColumn<QByteArray>("value");  // "-": unset
-    QTest::addColumn<int>("expected");      // -1: no override
-    QTest::newRow("unset") << QByteArray("-") << -1;
-    QTest::newRow("empty") << QByteArray("") << -1;
-    QTest::newRow("zero") << QByteArray("0") << 0;
-    QTest::newRow("some") << QByteArray("250") << 250;
-    QTest::newRow("negative") << QByteArray("-5") << -1;
-    QTest::newRow("unit attached") << QByteArray("10ms") << -1;
-    QTest::newRow("not a number") << QByteArray("fast") << -1;
-    QTest::newRow("beyond ten minutes") << QByteArray("600001") << -1;
-}
-
-void DesktopQtTest::delayFromEnvironment() {
-    QFETCH(QByteArray, value);
-    QFETCH(int, expected);
-    if (value == "-") {
-        qunsetenv("PALVENOR_DELAY_MS");
-    } else {
-        qputenv("PALVENOR_DELAY_MS", value);
-    }
-    const auto delay = DelayFromEnvironment();
-    QCOMPARE(delay ? int(delay->count()) : -1, expected);
-    const palvenor::RunConfig config = MakeRunConfig("http://127.0.0.1:1", "/x/out.csv", {4, 2});
-    QCOMPARE(int(config.delay.count()), expected < 0 ? 300 : expected);
-    qunsetenv("PALVENOR_DELAY_MS");
-}
-
-void DesktopQtTest::runConfigFromEnvironment() {
-    qputenv("PALVENOR_PAGE_FILE", "/somewhere/else/tmp.dat");
-    qputenv("PALVENOR_STALL_TIMEOUT", "7");
-    const palvenor::RunConfig config = MakeRunConfig("http://127.0.0.1:1", "/x/out.csv", {4, 2});
-    QCOMPARE(config.page_file_path, std::string("/somewhere/else/tmp.dat"));
-    QCOMPARE(config.download.stall_timeout_sec, 7L);
-    QCOMPARE(config.areas, (std::vector<int>{4, 2}));
-    QCOMPARE(config.site_base, std::string("http://127.0.0.1:1"));
-    QCOMPARE(config.output_path, std::string("/x/out.csv"));
-    qunsetenv("PALVENOR_PAGE_FILE");
-    qunsetenv("PALVENOR_STALL_TIMEOUT");
 }
 
 QTEST_MAIN(DesktopQtTest)
