@@ -12,8 +12,14 @@ namespace {
 
 const char kUsage[] =
     "usage: palvenor-standin [--port N] [--scale small|full] [--tls CERT KEY]\n"
+    "                        [--rtt-ms N] [--no-keep-alive] [--idle-drop-ms N]\n"
     "       palvenor-standin --make-cert CERT KEY\n"
     "Serves on 127.0.0.1 (port 0: a free one) and prints its address once it listens.\n"
+    "Connections are kept for up to 100 requests and 5 s idle.\n"
+    "--rtt-ms N        plays a link with a round trip of N ms: a new connection\n"
+    "                  carries nothing for N ms, every piece of data takes N/2 ms\n"
+    "--no-keep-alive   closes every connection after one answer\n"
+    "--idle-drop-ms N  drops a connection idle for N ms\n"
     "--make-cert writes a self-signed certificate and key for 127.0.0.1 and exits.\n";
 
 struct Arguments {
@@ -22,10 +28,10 @@ struct Arguments {
     std::string make_cert, make_key;
 };
 
-std::optional<int> ParsePort(const char* text) {
+std::optional<int> ParseNumber(const char* text, long max) {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || value < 0 || value > 65535) {
+    if (*text == '\0' || *end != '\0' || value < 0 || value > max) {
         return std::nullopt;
     }
     return static_cast<int>(value);
@@ -36,11 +42,19 @@ bool Parse(int argc, char** argv, Arguments& args) {
         const std::string flag = argv[i];
         const int left = argc - i - 1;
         if (flag == "--port" && left >= 1) {
-            const auto port = ParsePort(argv[++i]);
+            const auto port = ParseNumber(argv[++i], 65535);
             if (!port) {
                 return false;
             }
             args.port = *port;
+        } else if ((flag == "--rtt-ms" || flag == "--idle-drop-ms") && left >= 1) {
+            const auto ms = ParseNumber(argv[++i], 60000);
+            if (!ms) {
+                return false;
+            }
+            (flag == "--rtt-ms" ? args.options.link.rtt_ms : args.options.link.idle_drop_ms) = *ms;
+        } else if (flag == "--no-keep-alive") {
+            args.options.max_requests_per_connection = 1;
         } else if (flag == "--scale" && left >= 1) {
             const std::string scale = argv[++i];
             if (scale != "small" && scale != "full") {

@@ -1,5 +1,8 @@
 #include "standin/standin_site.h"
 
+#include <openssl/ssl.h>
+
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +15,26 @@
 
 namespace palvenor::standin {
 
+namespace {
+
+// The server hands every connection it accepts to its queue as one task.
+class CountingQueue : public httplib::TaskQueue {
+public:
+    explicit CountingQueue(std::atomic<int>& count)
+        : pool_(CPPHTTPLIB_THREAD_POOL_COUNT), count_(count) {}
+    void enqueue(std::function<void()> task) override {
+        ++count_;
+        pool_.enqueue(std::move(task));
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+private:
+    httplib::ThreadPool pool_;
+    std::atomic<int>& count_;
+};
+
+}  // namespace
+
 struct StandinSite::Impl {
     explicit Impl(Options o) : options(std::move(o)), directory(DirectoryFor(options.scale)) {}
 
@@ -19,22 +42,24 @@ struct StandinSite::Impl {
     std::string BaseUrl() const {
         return std::string(Tls() ? "https" : "http") + "://127.0.0.1:" + std::to_string(port);
     }
-    std::unique_ptr<httplib::Server> MakeServer() const;
+    std::unique_ptr<httplib::Server> MakeServer();
     void Handle(const httplib::Request& req, httplib::Response& res);
     void Record(const httplib::Request& req, bool faulted);
 
     Options options;
     const Directory& directory;
     std::unique_ptr<httplib::Server> server;
+    std::unique_ptr<Relay> relay;
     std::thread listener;
-    int port = 0;
+    int port = 0;  // where users connect: the relay's when there is one
+    std::atomic<int> connections{0};
     StopLatch stop;
     FaultBook faults;
     mutable std::mutex records_mutex;
     std::vector<RequestRecord> records;
 };
 
-std::unique_ptr<httplib::Server> StandinSite::Impl::MakeServer() const {
+std::unique_ptr<httplib::Server> StandinSite::Impl::MakeServer() {
     std::unique_ptr<httplib::Server> made;
     if (Tls()) {
         made = std::make_unique<httplib::SSLServer>(options.cert_file.c_str(),
@@ -42,8 +67,15 @@ std::unique_ptr<httplib::Server> StandinSite::Impl::MakeServer() const {
     } else {
         made = std::make_unique<httplib::Server>();
     }
-    // An idle kept-alive connection would otherwise hold up Stop for seconds.
-    made->set_keep_alive_timeout(1);
+    made->set_keep_alive_max_count(
+        static_cast<size_t>(std::max(1, options.max_requests_per_connection)));
+    made->set_keep_alive_timeout(options.keep_alive_sec);
+    // An answer goes out in two writes, head and body. Over a kept
+    // connection the second would otherwise wait for the client to
+    // acknowledge the first, which it delays: 40 ms a page. (Accepted
+    // sockets take the setting from the listening one.)
+    made->set_tcp_nodelay(true);
+    made->new_task_queue = [this] { return new CountingQueue(connections); };
     // Without SO_REUSEPORT: a second site on a port in use must fail, not share it.
     made->set_socket_options([](socket_t sock) {
         int yes = 1;
@@ -95,14 +127,26 @@ bool StandinSite::Start(int port) {
     server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         impl_->Handle(req, res);
     });
-    const int bound = port == 0 ? server->bind_to_any_port("127.0.0.1")
-                                : (server->bind_to_port("127.0.0.1", port) ? port : -1);
+    const bool relayed = impl_->options.link.Wanted();
+    const int site_port = relayed ? 0 : port;
+    const int bound = site_port == 0
+                          ? server->bind_to_any_port("127.0.0.1")
+                          : (server->bind_to_port("127.0.0.1", site_port) ? site_port : -1);
     if (bound <= 0) {
         return false;
     }
+    std::unique_ptr<Relay> relay;
+    if (relayed) {
+        relay = std::make_unique<Relay>(impl_->options.link, bound);
+        if (!relay->Start(port)) {
+            return false;
+        }
+    }
     impl_->stop.Reset();
-    impl_->port = bound;
+    impl_->port = relay ? relay->Port() : bound;
+    impl_->connections = 0;
     impl_->server = std::move(server);
+    impl_->relay = std::move(relay);
     impl_->listener = std::thread([server = impl_->server.get()] { server->listen_after_bind(); });
     // A stop before the accept loop runs would be missed and the join would hang.
     for (int i = 0; i < 5000 && !impl_->server->is_running(); ++i) {
@@ -111,6 +155,7 @@ bool StandinSite::Start(int port) {
     if (!impl_->server->is_running()) {
         impl_->listener.join();
         impl_->server.reset();
+        impl_->relay.reset();
         return false;
     }
     return true;
@@ -129,6 +174,7 @@ void StandinSite::Stop() {
         return;
     }
     impl_->stop.Release();
+    impl_->relay.reset();
     impl_->server->stop();
     if (impl_->listener.joinable()) {
         impl_->listener.join();
@@ -144,6 +190,18 @@ std::vector<RequestRecord> StandinSite::Requests() const {
 void StandinSite::ClearRequests() {
     std::lock_guard lock(impl_->records_mutex);
     impl_->records.clear();
+}
+
+int StandinSite::Connections() const {
+    return impl_->connections;
+}
+
+int StandinSite::ResumedSessions() const {
+    if (!impl_->server || !impl_->Tls()) {
+        return 0;
+    }
+    return static_cast<int>(
+        SSL_CTX_sess_hits(static_cast<httplib::SSLServer&>(*impl_->server).ssl_context()));
 }
 
 void StandinSite::SetFault(const FaultRule& rule) {

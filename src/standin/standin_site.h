@@ -12,6 +12,7 @@
 #include "standin/directory.h"
 #include "standin/faults.h"
 #include "standin/pages.h"
+#include "standin/relay.h"
 
 namespace palvenor::standin {
 
@@ -23,6 +24,13 @@ struct Options {
     // Tests read the requests back (Requests()); a site that serves until it
     // is killed must not keep every request it ever had.
     bool record_requests = true;
+    // Connections are kept as common servers keep them: for up to this many
+    // answers (the last says "Connection: close"), and until idle for this
+    // long. 1: every connection closes after one answer.
+    int max_requests_per_connection = 100;
+    int keep_alive_sec = 5;
+    // When any is set, the site is reached through a relay that plays them.
+    LinkOptions link = {};
 };
 
 struct RequestRecord {
@@ -50,6 +58,10 @@ public:
 
     std::vector<RequestRecord> Requests() const;
     void ClearRequests();
+    // Connections the site has accepted since it started, and TLS handshakes
+    // among them that resumed an earlier session.
+    int Connections() const;
+    int ResumedSessions() const;
 
     // SetFault replaces all rules by one; AddFault appends (the first rule
     // that matches a request and has uses left applies).

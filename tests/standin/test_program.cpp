@@ -110,9 +110,28 @@ TEST(StandinProgram, MakesACertificateAndServesTlsWithIt) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(StandinProgram, PlaysALinkThatClosesEveryConnection) {
+    Program program({"--rtt-ms", "60", "--no-keep-alive", "--idle-drop-ms", "1000"});
+    const std::string base = program.FirstLine();
+    ASSERT_TRUE(base.starts_with("http://127.0.0.1:")) << base;
+    httplib::Client client(base);
+    client.set_keep_alive(true);
+    client.set_connection_timeout(5);
+    const auto start = std::chrono::steady_clock::now();
+    const auto res = client.Get(ResultListTarget(12));
+    ASSERT_TRUE(res);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(120));
+    EXPECT_EQ(res->get_header_value("Connection"), "close");
+    EXPECT_EQ(program.Terminate(), 0);
+}
+
 TEST(StandinProgram, RejectsUnknownArguments) {
-    for (const char* bad : {"--scale=full", "--port", "--bogus"}) {
-        EXPECT_EQ(Program({bad}).Wait(), 2) << bad;
+    const std::vector<std::vector<std::string>> cases = {
+        {"--scale=full"}, {"--port"},         {"--bogus"},
+        {"--rtt-ms"},     {"--rtt-ms", "-1"}, {"--idle-drop-ms", "soon"},
+    };
+    for (const auto& bad : cases) {
+        EXPECT_EQ(Program(bad).Wait(), 2) << bad.front();
     }
 }
 
