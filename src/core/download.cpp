@@ -1,5 +1,6 @@
-// One page of the site fetched into the page file, with libcurl's easy
-// interface: one direct GET, nothing kept between calls.
+// The pages of the site fetched into the page file with libcurl's easy
+// interface: one direct GET at a time, on a handle kept for the whole run so
+// that its connection and TLS session serve page after page.
 #include "core/download.h"
 
 #include <curl/curl.h>
@@ -243,11 +244,20 @@ void SetOptions(CURL* curl, const std::string& url, const DownloadOptions& optio
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stall_timeout_sec);
     // Time-outs without signals: the download runs on a worker thread.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // A request goes out the moment it is written, its last piece too: over
+    // a kept connection, a small write held back until the other end has
+    // acknowledged the one before waits for a delayed ACK on every page.
+    curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L);
     // The Debian build also trusts the system's certificate folder
     // (CURLOPT_CAPATH), so replacing the bundle file with the given one adds
     // that authority rather than trusting it alone.
     if (!options.ca_file.empty()) {
         curl_easy_setopt(curl, CURLOPT_CAINFO, options.ca_file.c_str());
+    }
+    if (options.fresh_connections) {
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
     }
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -307,29 +317,59 @@ DownloadOptions DownloadOptions::FromEnvironment() {
     if (ca_file != nullptr) {
         options.ca_file = ca_file;
     }
+    const char* fresh = std::getenv("PALVENOR_FRESH_CONNECTIONS");
+    options.fresh_connections = fresh != nullptr && std::string_view(fresh) == "1";
     return options;
 }
 
-DownloadResult DownloadToFile(const std::string& url, PageFile& page_file,
-                              const DownloadOptions& options, std::string* page_copy) {
+struct Downloader::Session {
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session() {
+        if (curl != nullptr) {
+            curl_easy_cleanup(curl);
+        }
+    }
+
+    CURL* curl = nullptr;
+};
+
+Downloader::Downloader(DownloadOptions options) : options_(std::move(options)) {}
+
+Downloader::~Downloader() = default;
+
+DownloadResult Downloader::Fetch(const std::string& url, PageFile& page_file,
+                                 std::string* page_copy) {
     // A failed download must never leave the page of an earlier one behind:
     // the answer overwrites the page file when it begins, and an attempt
     // that never got an answer removes it. (Deleting and creating the file
     // for each of thousands of pages costs more than rewriting it.)
     DownloadResult result;
-    CURL* curl = InitCurl() ? curl_easy_init() : nullptr;
-    if (curl == nullptr) {
+    if (session_ == nullptr && InitCurl()) {
+        auto session = std::make_unique<Session>();
+        session->curl = curl_easy_init();
+        if (session->curl != nullptr) {
+            session_ = std::move(session);
+        }
+    }
+    if (session_ == nullptr) {
         page_file.Remove();
         result.transfer = Error{ErrorKind::kNetwork, url, curl_easy_strerror(CURLE_FAILED_INIT)};
         return result;
     }
+    CURL* curl = session_->curl;
     Transfer transfer(page_file, page_copy);
-    transfer.max_body_bytes = options.max_page_bytes;
+    transfer.max_body_bytes = options_.max_page_bytes;
     char error_buffer[CURL_ERROR_SIZE] = {};
-    SetOptions(curl, url, options, transfer, error_buffer);
+    SetOptions(curl, url, options_, transfer, error_buffer);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.http_status);
-    curl_easy_cleanup(curl);
+    // Back to the defaults for the next page, keeping the connection and the
+    // TLS session: the handle lets go of this call's transfer, and forgets
+    // how many dead kept connections it has replaced, a count libcurl would
+    // otherwise add up over the whole run and give up at the sixth.
+    curl_easy_reset(curl);
     transfer.page.Close();
 
     result.retry_after_sec = transfer.final_answer ? transfer.retry_after_sec : -1;

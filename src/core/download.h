@@ -1,6 +1,7 @@
-// Fetching one page of the directory site into the page file.
+// Fetching the pages of the directory site into the page file.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/page_file.h"
@@ -18,9 +19,12 @@ struct DownloadOptions {
     long long max_page_bytes = 16LL * 1024 * 1024;
     // Extra certificate authority file (the tests' self-signed site); empty: none.
     std::string ca_file;
+    // A new connection and a full handshake for every page, nothing kept:
+    // only for measuring what keeping the connection saves.
+    bool fresh_connections = false;
 
-    // Defaults, overridden by PALVENOR_CONNECT_TIMEOUT, PALVENOR_STALL_TIMEOUT
-    // and PALVENOR_CA_FILE.
+    // Defaults, overridden by PALVENOR_CONNECT_TIMEOUT, PALVENOR_STALL_TIMEOUT,
+    // PALVENOR_CA_FILE and PALVENOR_FRESH_CONNECTIONS (1: fresh connections).
     static DownloadOptions FromEnvironment();
 };
 
@@ -29,7 +33,7 @@ struct DownloadResult {
     long http_status = 0;
     // Seconds asked for by a Retry-After header, or -1.
     long retry_after_sec = -1;
-    // See DownloadToFile.
+    // See Downloader::Fetch.
     bool page_copied = false;
     // Why the whole body did not arrive; ok when it did, whatever the status.
     // A body over max_page_bytes is ErrorKind::kTooLarge: nothing of it is kept.
@@ -39,18 +43,42 @@ struct DownloadResult {
     Status page_file;
 };
 
-// GETs url and writes the body into the page file, chunk by chunk, each chunk
-// cut at its first NUL byte; an attempt that gets no answer leaves no page
-// file. The status is reported, not acted on: the body of an error answer is
-// stored like any other.
-//
-// page_copy, when given, receives the bytes written to the page file, so that
-// a caller need not read back a small page it has just had written;
-// DownloadResult::page_copied tells whether it holds the whole page file (it
-// does not for a page over kPageCopyLimit, nor when the file could not be
-// written or was not created).
 inline constexpr size_t kPageCopyLimit = 256 * 1024;
-DownloadResult DownloadToFile(const std::string& url, PageFile& page_file,
-                              const DownloadOptions& options, std::string* page_copy);
+
+// Fetches one page after another over one connection to the site, kept open
+// between pages: on a real link a new connection costs its TCP and TLS
+// handshakes, more than the request itself. A connection the server has
+// closed in the meantime is replaced on the next page, and a request lost
+// with a kept connection that died under it is sent once more on a new one,
+// all inside Fetch: neither is a failed attempt. When a new connection is
+// needed, the TLS session of the last one is resumed. One request at a time;
+// a Downloader belongs to one thread.
+class Downloader {
+public:
+    explicit Downloader(DownloadOptions options = {});
+    ~Downloader();
+    Downloader(const Downloader&) = delete;
+    Downloader& operator=(const Downloader&) = delete;
+
+    const DownloadOptions& options() const { return options_; }
+
+    // GETs url and writes the body into the page file, chunk by chunk, each
+    // chunk cut at its first NUL byte; an attempt that gets no answer leaves
+    // no page file. The status is reported, not acted on: the body of an
+    // error answer is stored like any other.
+    //
+    // page_copy, when given, receives the bytes written to the page file, so
+    // that a caller need not read back a small page it has just had written;
+    // DownloadResult::page_copied tells whether it holds the whole page file
+    // (it does not for a page over kPageCopyLimit, nor when the file could
+    // not be written or was not created).
+    DownloadResult Fetch(const std::string& url, PageFile& page_file, std::string* page_copy);
+
+private:
+    struct Session;
+
+    DownloadOptions options_;
+    std::unique_ptr<Session> session_;  // made on the first page
+};
 
 }  // namespace palvenor

@@ -61,14 +61,14 @@ milliseconds RetryWait(const RunConfig& config, const DownloadResult& result, si
 // Downloads into the page file, trying transient failures again, then pauses.
 DownloadResult Download(RunContext& run, const std::string& url, std::string* page_copy) {
     const RunConfig& config = run.config;
-    DownloadResult result = DownloadToFile(url, run.page_file, config.download, page_copy);
+    DownloadResult result = run.downloader.Fetch(url, run.page_file, page_copy);
     bool site_lost = run.contact.NoteAttempt(result);
     for (size_t retry = 0; retry < config.retry_waits.size() && IsTransient(result) && !site_lost;
          ++retry) {
         if (!WaitUnlessStopped(run, RetryWait(config, result, retry))) {
             break;
         }
-        result = DownloadToFile(url, run.page_file, config.download, page_copy);
+        result = run.downloader.Fetch(url, run.page_file, page_copy);
         site_lost = run.contact.NoteAttempt(result);
     }
     run.contact.NotePage(result);

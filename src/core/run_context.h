@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/download.h"
 #include "core/page_file.h"
 #include "core/page_scan.h"
 #include "core/result_file.h"
@@ -19,6 +20,7 @@ struct RunContext {
     RunContext(const RunConfig& run_config, RunHost& run_host)
         : config(run_config),
           host(run_host),
+          downloader(run_config.download),
           page_file(run_config.page_file_path),
           contact(SiteHost(run_config.site_base)) {}
 
@@ -27,6 +29,8 @@ struct RunContext {
 
     const RunConfig& config;
     RunHost& host;
+    // Its connection to the site lasts the run and ends with it.
+    Downloader downloader;
     PageFile page_file;
     SiteContact contact;
     RunCounters counters;

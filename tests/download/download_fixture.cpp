@@ -53,12 +53,14 @@ DownloadOptions DownloadTest::QuickOptions() {
 
 void DownloadTest::SetUp() {
     page_path_ = dir_.File("tmp.dat");
+    downloader_ = std::make_unique<Downloader>(QuickOptions());
     AddRoutes();
     ASSERT_TRUE(server_.Start());
 }
 
 void DownloadTest::TearDown() {
     stopping_ = true;
+    downloader_.reset();
     server_.Stop();
 }
 
@@ -68,14 +70,18 @@ void DownloadTest::Serve(std::string body, Delivery delivery, int status,
     answer_ = {status, std::move(body), delivery, std::move(retry_after)};
 }
 
-DownloadResult DownloadTest::Fetch(const std::string& path, const DownloadOptions& options) {
-    return FetchUrl(server_.Url(path), options);
+DownloadResult DownloadTest::Fetch(const std::string& path) {
+    return FetchUrl(server_.Url(path));
 }
 
-DownloadResult DownloadTest::FetchUrl(const std::string& url, const DownloadOptions& options,
-                                      std::string* copy) {
+DownloadResult DownloadTest::FetchUrl(const std::string& url, std::string* copy) {
     PageFile page_file(page_path_);
-    return DownloadToFile(url, page_file, options, copy);
+    return downloader_->Fetch(url, page_file, copy);
+}
+
+DownloadResult DownloadTest::FetchUrl(const std::string& url, const DownloadOptions& options) {
+    PageFile page_file(page_path_);
+    return Downloader(options).Fetch(url, page_file, nullptr);
 }
 
 int DownloadTest::Hits(const std::string& path) {

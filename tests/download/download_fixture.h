@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,11 +39,13 @@ protected:
     // What "/page" answers from now on.
     void Serve(std::string body, Delivery delivery = Delivery::kWhole, int status = 200,
                std::optional<std::string> retry_after = std::nullopt);
-    DownloadResult Fetch(const std::string& path, const DownloadOptions& options = QuickOptions());
-    // Any address, into a page file opened for this call only; copy as for
-    // DownloadToFile.
-    DownloadResult FetchUrl(const std::string& url, const DownloadOptions& options = QuickOptions(),
-                            std::string* copy = nullptr);
+    // Into a page file opened for this call only, with the test's
+    // downloader, kept from call to call as in a run; copy as for
+    // Downloader::Fetch.
+    DownloadResult Fetch(const std::string& path);
+    DownloadResult FetchUrl(const std::string& url, std::string* copy = nullptr);
+    // The same with a downloader of its own, made for this call.
+    DownloadResult FetchUrl(const std::string& url, const DownloadOptions& options);
     std::optional<std::string> Page() const { return ReadFile(page_path_); }
     int Hits(const std::string& path);
     std::string LastHeader(const std::string& name);
@@ -53,6 +56,8 @@ protected:
     LoopbackServer server_;
     TempDir dir_;
     std::string page_path_;
+    // Gone before the server stops: a kept connection would hold up its end.
+    std::unique_ptr<Downloader> downloader_;
 
 private:
     void AddRoutes();

@@ -5,13 +5,15 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <thread>
 
 namespace palvenor::test {
 
-// An HTTP server on 127.0.0.1 on a port the system picks. Routes are added
+// An HTTP server on 127.0.0.1 on a port the system picks, keeping a
+// connection for up to 100 requests as common servers do. Routes are added
 // through http() before Start().
 class LoopbackServer {
 public:
@@ -25,11 +27,14 @@ public:
     bool Start();
     void Stop();
     std::string Url(const std::string& path) const;
+    // Connections accepted so far.
+    int Connections() const { return connections_; }
 
 private:
     httplib::Server server_;
     int port_ = -1;
     std::thread thread_;
+    std::atomic<int> connections_{0};
 };
 
 // A socket bound to a port of 127.0.0.1, listening or not. Bound but not

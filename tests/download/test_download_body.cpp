@@ -141,7 +141,7 @@ TEST_F(DownloadTest, AnswerIsReadToItsEndWhenThePageFileCannotBeMade) {
 TEST_F(DownloadTest, BytesThatArrivedBeforeAStallAreKept) {
     DownloadOptions options = QuickOptions();
     options.stall_timeout_sec = 1;
-    const DownloadResult result = Fetch("/partial", options);
+    const DownloadResult result = FetchUrl(server_.Url("/partial"), options);
     ASSERT_FALSE(result.transfer.ok());
     EXPECT_EQ(result.transfer.error().kind, ErrorKind::kTimedOut);
     EXPECT_FALSE(result.transfer.error().system_text.empty());
@@ -161,19 +161,19 @@ TEST_F(DownloadTest, CopyOfASmallPageIsThePageFile) {
          {std::string("<td class=x>東京</td>\r\n"), with_nul, std::string()}) {
         Serve(body, Delivery::kSmallPieces);
         std::string copy = "stale";
-        const DownloadResult result = FetchUrl(server_.Url("/page"), QuickOptions(), &copy);
+        const DownloadResult result = FetchUrl(server_.Url("/page"), &copy);
         ASSERT_TRUE(result.page_copied);
         EXPECT_EQ(std::optional<std::string>(copy), Page());
     }
 
     Serve(std::string(kPageCopyLimit + 1, 'x'));
     std::string copy;
-    const DownloadResult large = FetchUrl(server_.Url("/page"), QuickOptions(), &copy);
+    const DownloadResult large = FetchUrl(server_.Url("/page"), &copy);
     EXPECT_FALSE(large.page_copied);
     EXPECT_EQ(Page()->size(), kPageCopyLimit + 1);
 
     page_path_ = dir_.File("missing/tmp.dat");
-    const DownloadResult unwritable = FetchUrl(server_.Url("/page"), QuickOptions(), &copy);
+    const DownloadResult unwritable = FetchUrl(server_.Url("/page"), &copy);
     EXPECT_FALSE(unwritable.page_copied);
 }
 
@@ -188,8 +188,7 @@ TEST_F(DownloadTest, PageFileKeptBetweenPagesHoldsEachPageExactly) {
     PageFile page_file(page_path_);
     auto fetch = [&](const std::string& path) {
         std::string copy;
-        const DownloadResult result =
-            DownloadToFile(server_.Url(path), page_file, QuickOptions(), &copy);
+        const DownloadResult result = downloader_->Fetch(server_.Url(path), page_file, &copy);
         EXPECT_EQ(result.page_copied, Page().has_value());
         if (result.page_copied) {
             EXPECT_EQ(std::optional<std::string>(copy), Page());

@@ -38,6 +38,27 @@ TEST_F(DownloadTest, SendsTheUserAgentAndNoCookieFromAnEarlierCall) {
     EXPECT_EQ(LastHeader("Cookie"), "");
 }
 
+// Page after page over one connection, a redirect's second request
+// included; measuring runs can ask for a connection per request instead.
+TEST_F(DownloadTest, OneConnectionServesPageAfterPage) {
+    for (int i = 0; i < 4; ++i) {
+        Serve("page " + std::to_string(i) + "\n");
+        EXPECT_TRUE(Fetch("/page").transfer.ok());
+        EXPECT_EQ(Page(), "page " + std::to_string(i) + "\n");
+    }
+    EXPECT_TRUE(Fetch("/old").transfer.ok());
+    EXPECT_EQ(Page(), "new page\n");
+    EXPECT_EQ(server_.Connections(), 1);
+
+    DownloadOptions fresh = QuickOptions();
+    fresh.fresh_connections = true;
+    downloader_ = std::make_unique<Downloader>(fresh);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Fetch("/page").transfer.ok());
+    }
+    EXPECT_EQ(server_.Connections(), 1 + 3);
+}
+
 TEST_F(DownloadTest, ProxyVariablesAreIgnored) {
     const HeldPort dead_proxy(/*listen=*/false);
     const std::string proxy = dead_proxy.Url("");
@@ -153,6 +174,18 @@ TEST(DownloadOptionsTest, CertificateFileComesFromTheEnvironment) {
     }
     const ScopedEnv ca("PALVENOR_CA_FILE", nullptr);
     EXPECT_EQ(DownloadOptions::FromEnvironment().ca_file, "");
+}
+
+TEST(DownloadOptionsTest, FreshConnectionsOnlyWhenTheEnvironmentSaysOne) {
+    const struct {
+        const char* value;
+        bool fresh;
+    } cases[] = {{"1", true}, {nullptr, false}, {"0", false}, {"", false}, {"yes", false}};
+    for (const auto& c : cases) {
+        const ScopedEnv fresh("PALVENOR_FRESH_CONNECTIONS", c.value);
+        EXPECT_EQ(DownloadOptions::FromEnvironment().fresh_connections, c.fresh)
+            << (c.value ? c.value : "-");
+    }
 }
 
 }  // namespace

@@ -131,6 +131,61 @@ TEST_F(SearchRunTest, SameFileOverHttps) {
     EXPECT_EQ(Csv(), plain);
 }
 
+// The pages of the run, four result lists and twelve detail pages.
+constexpr size_t kPages = 16;
+
+// The run keeps one connection from its first page to its last. A site that
+// closes, drops or resets connections between pages costs it nothing: the
+// same file, no page lost and none asked for twice. No retry is allowed
+// here, so a connection lost under a request must be replaced within the
+// download itself.
+TEST_F(SearchRunTest, ConnectionIsKeptAndReplacedWithoutLoss) {
+    using std::chrono::milliseconds;
+    standin::Options closing;
+    closing.max_requests_per_connection = 1;
+    standin::Options dropping;
+    dropping.link.idle_drop_ms = 40;
+    standin::Options resetting;
+    resetting.link.reset_reused = true;
+    const struct {
+        const char* name;
+        standin::Options site;
+        milliseconds delay;
+        int connections;
+    } cases[] = {
+        {"kept", {}, milliseconds(0), 1},
+        {"closed after each answer", closing, milliseconds(0), kPages},
+        {"dropped when idle between pages", dropping, milliseconds(100), kPages},
+        {"reset when used again", resetting, milliseconds(0), kPages},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartSite(c.site);
+        config_.delay = c.delay;
+        const RunOutcome outcome = Run();
+        EXPECT_EQ(Csv(), ReadFile(kGolden));
+        EXPECT_EQ(outcome.failed_pages, 0);
+        EXPECT_EQ(site_->Requests().size(), kPages);
+        EXPECT_EQ(site_->Connections(), c.connections);
+    }
+}
+
+// When a new connection is needed, the TLS session of the last one is
+// resumed rather than negotiated afresh.
+TEST_F(SearchRunTest, NewConnectionResumesTheTlsSession) {
+    standin::Options tls;
+    tls.cert_file = dir_ + "/cert.pem";
+    tls.key_file = dir_ + "/key.pem";
+    tls.max_requests_per_connection = 1;
+    ASSERT_TRUE(standin::MakeSelfSignedCertificate(tls.cert_file, tls.key_file));
+    StartSite(tls);
+    config_.download.ca_file = tls.cert_file;
+    const RunOutcome outcome = Run();
+    EXPECT_EQ(outcome.failed_pages, 0);
+    EXPECT_EQ(site_->Connections(), static_cast<int>(kPages));
+    EXPECT_EQ(site_->ResumedSessions(), static_cast<int>(kPages) - 1);
+}
+
 TEST_F(SearchRunTest, UntrustedCertificateFetchesNothing) {
     standin::Options tls;
     tls.cert_file = dir_ + "/cert.pem";
