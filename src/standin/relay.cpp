@@ -125,6 +125,7 @@ struct Relay::Impl {
     void Read(Link& link, bool from_user, Clock::time_point now);
     void Deliver(Link& link, bool to_user, Clock::time_point now);
     void Settle(Link& link, Clock::time_point now);
+    bool Idling(const Link& link) const;
     std::optional<Clock::time_point> NextEvent(const Link& link, Clock::time_point now) const;
     void CloseAll();
 
@@ -228,6 +229,14 @@ void Relay::Impl::Deliver(Link& link, bool to_user, Clock::time_point now) {
     }
 }
 
+// Waiting for the next request after an answer, with nothing on the way. A
+// connection not yet used is left alone, as servers give a first request
+// longer than they keep a used connection open.
+bool Relay::Impl::Idling(const Link& link) const {
+    return options.idle_drop_ms > 0 && link.answered && link.up.pieces.empty() &&
+           link.down.pieces.empty();
+}
+
 // Delivers what is due, and ends the link when both ways have ended or it
 // has been idle too long.
 void Relay::Impl::Settle(Link& link, Clock::time_point now) {
@@ -239,8 +248,7 @@ void Relay::Impl::Settle(Link& link, Clock::time_point now) {
     if (link.gone) {
         return;
     }
-    const bool quiet = link.up.pieces.empty() && link.down.pieces.empty();
-    const bool idle_too_long = options.idle_drop_ms > 0 && quiet && now - link.last_traffic >= idle;
+    const bool idle_too_long = Idling(link) && now - link.last_traffic >= idle;
     if ((link.up.write_done && link.down.write_done) || idle_too_long) {
         CloseIfOpen(link.user);
         CloseIfOpen(link.site);
@@ -260,7 +268,7 @@ std::optional<Clock::time_point> Relay::Impl::NextEvent(const Link& link,
             consider(flow->pieces.front().due);
         }
     }
-    if (options.idle_drop_ms > 0 && link.up.pieces.empty() && link.down.pieces.empty()) {
+    if (Idling(link)) {
         consider(link.last_traffic + idle);
     }
     return next;

@@ -15,8 +15,9 @@ struct LinkOptions {
     // (delaying only the accept and the answers would make new connections
     // look cheap).
     int rtt_ms = 0;
-    // A connection that has carried nothing for this long is closed at both
-    // ends, as a server closes an idle connection; 0: never.
+    // A connection that has carried nothing for this long after an answer is
+    // closed at both ends, as a server closes a kept connection nobody uses;
+    // 0: never.
     int idle_drop_ms = 0;
     // A request on a connection that has already carried an answer is met
     // with a reset and never reaches the site, as when a server drops a

@@ -144,7 +144,7 @@ TEST_F(SearchRunTest, ConnectionIsKeptAndReplacedWithoutLoss) {
     standin::Options closing;
     closing.max_requests_per_connection = 1;
     standin::Options dropping;
-    dropping.link.idle_drop_ms = 40;
+    dropping.link.idle_drop_ms = 30;
     standin::Options resetting;
     resetting.link.reset_reused = true;
     const struct {
@@ -155,7 +155,7 @@ TEST_F(SearchRunTest, ConnectionIsKeptAndReplacedWithoutLoss) {
     } cases[] = {
         {"kept", {}, milliseconds(0), 1},
         {"closed after each answer", closing, milliseconds(0), kPages},
-        {"dropped when idle between pages", dropping, milliseconds(100), kPages},
+        {"dropped when idle between pages", dropping, milliseconds(150), kPages},
         {"reset when used again", resetting, milliseconds(0), kPages},
     };
     for (const auto& c : cases) {
