@@ -8,32 +8,13 @@
 
 #include <httplib.h>
 
+#include "standin/counting_queue.h"
 #include "standin/fault_responses.h"
 #include "standin/routes.h"
 #include "standin/site_reply.h"
 #include "standin/stop_latch.h"
 
 namespace palvenor::standin {
-
-namespace {
-
-// The server hands every connection it accepts to its queue as one task.
-class CountingQueue : public httplib::TaskQueue {
-public:
-    explicit CountingQueue(std::atomic<int>& count)
-        : pool_(CPPHTTPLIB_THREAD_POOL_COUNT), count_(count) {}
-    void enqueue(std::function<void()> task) override {
-        ++count_;
-        pool_.enqueue(std::move(task));
-    }
-    void shutdown() override { pool_.shutdown(); }
-
-private:
-    httplib::ThreadPool pool_;
-    std::atomic<int>& count_;
-};
-
-}  // namespace
 
 struct StandinSite::Impl {
     explicit Impl(Options o) : options(std::move(o)), directory(DirectoryFor(options.scale)) {}

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "standin/counting_queue.h"
+
 namespace palvenor::test {
 namespace {
 
@@ -22,28 +24,12 @@ std::string BaseUrl(int port) {
     return "http://" + std::string(kLoopback) + ":" + std::to_string(port);
 }
 
-// The server hands each accepted connection to its queue as one task.
-class CountingQueue : public httplib::TaskQueue {
-public:
-    explicit CountingQueue(std::atomic<int>& count)
-        : pool_(CPPHTTPLIB_THREAD_POOL_COUNT), count_(count) {}
-    void enqueue(std::function<void()> task) override {
-        ++count_;
-        pool_.enqueue(std::move(task));
-    }
-    void shutdown() override { pool_.shutdown(); }
-
-private:
-    httplib::ThreadPool pool_;
-    std::atomic<int>& count_;
-};
-
 }  // namespace
 
 LoopbackServer::LoopbackServer() {
     server_.set_keep_alive_max_count(100);
     server_.set_tcp_nodelay(true);
-    server_.new_task_queue = [this] { return new CountingQueue(connections_); };
+    server_.new_task_queue = [this] { return new standin::CountingQueue(connections_); };
 }
 
 LoopbackServer::~LoopbackServer() {
