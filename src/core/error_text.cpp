@@ -59,6 +59,13 @@ std::string DescribeSiteLost(const Error& error) {
     return text;
 }
 
+std::string DescribeNotReplaced(const Error& error) {
+    if (error.kind == ErrorKind::kOtherIo) {
+        return msg::kFileInUse;
+    }
+    return std::string(msg::kFileNotReplaced) + "\n" + DescribeError(error);
+}
+
 std::string DescribeError(const Error& error) {
     std::string text = ErrorMessage(error.kind);
     if (!error.detail.empty()) {

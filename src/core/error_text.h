@@ -14,6 +14,11 @@ const char* ErrorMessage(ErrorKind kind);
 // "アクセスが拒否されました: /data/out.csv (Permission denied)".
 std::string DescribeError(const Error& error);
 
+// Why an existing file of the chosen name could not be removed before a run.
+// Only a file held open elsewhere is "in use"; a folder or a permission that
+// forbids the change is told as what it is, with the path and the reason.
+std::string DescribeNotReplaced(const Error& error);
+
 // The sentence for a site the run gave up on: its host and why, in the
 // message table's words.
 std::string DescribeSiteLost(const Error& error);

@@ -43,6 +43,12 @@ inline constexpr char kSiteBaseMissing[] =
 inline constexpr char kSiteBaseInvalid[] =
     "接続先のアドレス（SiteBase）が正しくありません。\n"
     "http:// または https:// とホスト名だけを指定してください。";
+// Where a malformed site address came from; it follows the value.
+inline constexpr char kSiteBaseFromOption[] = "--site-base で指定";
+inline constexpr char kSiteBaseFromEnvironment[] = "環境変数 PALVENOR_SITE_BASE で指定";
+// After the settings file's path.
+inline constexpr char kSiteBaseFromSettingsSuffix[] = " の [Config] SiteBase で指定";
+inline constexpr char kSiteBaseBuiltIn[] = "ビルド時の既定値";
 // Start asks for the site address when none is set anywhere.
 inline constexpr char kSiteBaseAskCaption[] = "接続先の設定";
 inline constexpr char kSiteBaseAskPrompt[] =

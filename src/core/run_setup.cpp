@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/download.h"
+#include "core/messages.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/site.h"
@@ -13,27 +14,43 @@ namespace palvenor {
 
 namespace {
 
+// A site address as found, and where, in words for the user.
+struct FoundSiteBase {
+    std::string value;
+    std::string origin;
+};
+
 // An empty value counts as none, wherever it comes from.
-std::string FindSiteBase(const std::optional<std::string>& explicit_value,
-                         const std::string& settings_path) {
+FoundSiteBase FindSiteBase(const std::optional<std::string>& explicit_value,
+                           const std::string& settings_path) {
     if (explicit_value && !explicit_value->empty()) {
-        return *explicit_value;
+        return {*explicit_value, msg::kSiteBaseFromOption};
     }
     const char* from_environment = std::getenv("PALVENOR_SITE_BASE");
     if (from_environment != nullptr && *from_environment != '\0') {
-        return from_environment;
+        return {from_environment, msg::kSiteBaseFromEnvironment};
     }
     if (std::string from_settings = LoadSiteBaseSetting(settings_path); !from_settings.empty()) {
-        return from_settings;
+        return {std::move(from_settings), settings_path + msg::kSiteBaseFromSettingsSuffix};
     }
-    return PALVENOR_BUILTIN_SITE_BASE;
+    return {PALVENOR_BUILTIN_SITE_BASE, msg::kSiteBaseBuiltIn};
 }
 
 }  // namespace
 
 Result<std::string> ResolveSiteBase(const std::optional<std::string>& explicit_value,
                                     const std::string& settings_path) {
-    return NormalizeSiteBase(FindSiteBase(explicit_value, settings_path));
+    const FoundSiteBase found = FindSiteBase(explicit_value, settings_path);
+    Result<std::string> site_base = NormalizeSiteBase(found.value);
+    if (site_base) {
+        return site_base;
+    }
+    Error error = site_base.error();
+    // Missing: where the address can be set; malformed: the value and its source.
+    error.detail = error.kind == ErrorKind::kSiteBaseMissing
+                       ? settings_path
+                       : found.value + "（" + found.origin + "）";
+    return error;
 }
 
 std::optional<std::chrono::milliseconds> DelayFromEnvironment() {

@@ -28,7 +28,8 @@ struct RunInputs {
 // The site address from the first of: explicit_value, PALVENOR_SITE_BASE,
 // SiteBase in the settings file, the address built in; checked and normalised
 // as NormalizeSiteBase does. Fails with ErrorKind::kSiteBaseMissing when none
-// has one, kSiteBaseInvalid when the first that has one is malformed.
+// has one (its detail the settings file's path), kSiteBaseInvalid when the
+// first that has one is malformed (its detail the value and where it was found).
 Result<std::string> ResolveSiteBase(const std::optional<std::string>& explicit_value,
                                     const std::string& settings_path);
 

@@ -108,11 +108,7 @@ bool RunModel::PrepareOutputPath() {
         return true;
     }
     if (const palvenor::Status removed = RemoveFile(FOutputPath); !removed.ok()) {
-        // Only a file held open elsewhere is "in use"; a folder or permission
-        // that forbids the change is told as what it is.
-        ShowError(removed.error().kind == ErrorKind::kOtherIo
-                      ? std::string(msg::kFileInUse)
-                      : std::string(msg::kFileNotReplaced) + "\n" + DescribeError(removed.error()));
+        ShowError(DescribeNotReplaced(removed.error()));
         return false;
     }
     return true;

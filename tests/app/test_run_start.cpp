@@ -85,7 +85,9 @@ void RunStartTest::startRefused_data() {
         << false << QByteArray("-") << Tx(msg::kNoAreaSelected) << false << false;
     QTest::newRow("site address malformed")
         << true << QByteArray("ftp://127.0.0.1/x")
-        << Tx(msg::kSiteBaseInvalid) + QStringLiteral("\nftp://127.0.0.1/x") << false << false;
+        << Tx(msg::kSiteBaseInvalid) + QStringLiteral("\nftp://127.0.0.1/x（") +
+               Tx(msg::kSiteBaseFromEnvironment) + QStringLiteral("）")
+        << false << false;
 #if defined(PALVENOR_TEST_NO_BUILTIN_SITE)
     QTest::newRow("site address missing, asking cancelled")
         << true << QByteArray("") << QString() << false << true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
 #include "core/paths.h"
 #include "core/run_setup.h"
 #include "core/site.h"
@@ -37,16 +38,18 @@ protected:
 };
 
 // The first source that has an address decides, also when that address is
-// malformed; an empty value counts as none.
+// malformed; an empty value counts as none. A refusal says where to look: the
+// malformed value and its source, or the settings file when none was found.
 TEST_F(RunSetupTest, FirstSourceThatHasAnAddressWins) {
     const std::string builtin = PALVENOR_TEST_BUILTIN_SITE_BASE;
     const Result<std::string> from_builtin = NormalizeSiteBase(builtin);
+    const std::string from_settings = settings_ + msg::kSiteBaseFromSettingsSuffix;
     const struct {
         std::optional<std::string> explicit_value;
         const char* environment;
         std::string settings;
         std::optional<std::string> want;  // nullopt: as the built-in address fares
-        ErrorKind refused = ErrorKind::kSiteBaseMissing;
+        std::string refusal_detail = {};
     } cases[] = {
         {"https://explicit.test/", "https://env.test", "https://settings.test",
          "https://explicit.test"},
@@ -54,8 +57,12 @@ TEST_F(RunSetupTest, FirstSourceThatHasAnAddressWins) {
         {"", "https://env.test", "https://settings.test", "https://env.test"},
         {std::nullopt, "", "https://settings.test/", "https://settings.test"},
         {std::nullopt, nullptr, "https://settings.test", "https://settings.test"},
-        {"ftp://explicit.test", "https://env.test", "", "", ErrorKind::kSiteBaseInvalid},
-        {std::nullopt, "env.test", "https://settings.test", "", ErrorKind::kSiteBaseInvalid},
+        {"ftp://explicit.test", "https://env.test", "", "",
+         std::string("ftp://explicit.test（") + msg::kSiteBaseFromOption + "）"},
+        {std::nullopt, "env.test", "https://settings.test", "",
+         std::string("env.test（") + msg::kSiteBaseFromEnvironment + "）"},
+        {std::nullopt, nullptr, "https://settings.test/x", "",
+         "https://settings.test/x（" + from_settings + "）"},
         {std::nullopt, nullptr, "", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -68,12 +75,15 @@ TEST_F(RunSetupTest, FirstSourceThatHasAnAddressWins) {
             ASSERT_EQ(base.ok(), from_builtin.ok()) << what;
             if (base.ok()) {
                 EXPECT_EQ(*base, *from_builtin);
+            } else if (builtin.empty()) {
+                EXPECT_EQ(base.error(), (Error{ErrorKind::kSiteBaseMissing, settings_, {}}));
             } else {
-                EXPECT_EQ(base.error(), from_builtin.error());
+                EXPECT_EQ(base.error().detail, builtin + "（" + msg::kSiteBaseBuiltIn + "）");
             }
         } else if (c.want->empty()) {
             ASSERT_FALSE(base.ok()) << what;
-            EXPECT_EQ(base.error().kind, c.refused) << what;
+            EXPECT_EQ(base.error(), (Error{ErrorKind::kSiteBaseInvalid, c.refusal_detail, {}}))
+                << what;
         } else {
             ASSERT_TRUE(base.ok()) << what;
             EXPECT_EQ(*base, *c.want) << what;

@@ -208,7 +208,8 @@ TEST_F(RunModelTest, StartRefusals) {
          {1},
          "http://127.0.0.1:9/x",
          true,
-         {ErrorBox(std::string(msg::kSiteBaseInvalid) + "\nhttp://127.0.0.1:9/x")}},
+         {ErrorBox(std::string(msg::kSiteBaseInvalid) + "\nhttp://127.0.0.1:9/x（" +
+                   msg::kSiteBaseFromEnvironment + "）")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
