@@ -58,8 +58,6 @@ Status ResultFile::Open(const std::string& path) {
     if (file_ == nullptr) {
         return FileError(errno, path);
     }
-    // Thousands of short records: fewer, larger writes.
-    std::setvbuf(file_, nullptr, _IOFBF, 64 * 1024);
     return {};
 }
 
@@ -75,8 +73,10 @@ Status ResultFile::WriteLine(const std::string& line) {
     if (file_ == nullptr) {
         return FileError(EBADF, path_);
     }
+    // Each line goes to the system as it is written, so that a failed write
+    // is told at the record it concerns and a killed process loses nothing.
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
-        std::fwrite("\r\n", 1, 2, file_) != 2) {
+        std::fwrite("\r\n", 1, 2, file_) != 2 || std::fflush(file_) != 0) {
         return FileError(errno, path_);
     }
     return {};

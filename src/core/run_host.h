@@ -39,6 +39,9 @@ struct RunOutcome {
     std::vector<PageFailure> page_failures;
     // Record or header writes that failed, plus a failed close.
     int failed_writes = 0;
+    // Records written before the first failed write: the part of the file
+    // that can be trusted.
+    int records_before_failed_write = 0;
     // Why the output could not be opened, or its first failed write.
     std::optional<Error> output_error;
     bool stopped = false;  // the stop flag ended the run early

@@ -39,7 +39,9 @@ void CountWrite(RunContext& run, Status written) {
     if (written.ok()) {
         return;
     }
-    ++run.outcome.failed_writes;
+    if (run.outcome.failed_writes++ == 0) {
+        run.outcome.records_before_failed_write = run.outcome.records;
+    }
     if (!run.outcome.output_error) {
         run.outcome.output_error = written.error();
     }

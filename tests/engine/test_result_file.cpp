@@ -117,15 +117,15 @@ TEST_F(ResultFileTest, UnopenedFileWritesNothing) {
     EXPECT_EQ(opened.error().detail, missing);
 }
 
-// The records wait in a buffer; the full disk shows when it is written out.
-TEST_F(ResultFileTest, FullDeviceIsDetected) {
+// Every line reaches the system as it is written, so the full disk shows at
+// the line that did not fit, not later at the close.
+TEST_F(ResultFileTest, FullDeviceIsDetectedAtTheLine) {
     ResultFile file;
     ASSERT_TRUE(file.Open("/dev/full").ok());
-    ASSERT_TRUE(file.WriteHeader().ok());
-    const Status closed = file.Close();
-    ASSERT_FALSE(closed.ok());
-    EXPECT_EQ(closed.error().kind, ErrorKind::kDiskFull);
-    EXPECT_EQ(closed.error().detail, "/dev/full");
+    const Status written = file.WriteHeader();
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().kind, ErrorKind::kDiskFull);
+    EXPECT_EQ(written.error().detail, "/dev/full");
 }
 
 }  // namespace

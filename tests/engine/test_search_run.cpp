@@ -344,6 +344,8 @@ TEST_F(SearchRunTest, OutputOnAFullDeviceIsReported) {
     const RunOutcome outcome = Run();
     EXPECT_TRUE(outcome.output_opened);
     EXPECT_GT(outcome.failed_writes, 0);
+    // Not even the header got there: no record may be counted as kept.
+    EXPECT_EQ(outcome.records_before_failed_write, 0);
 }
 
 TEST_F(SearchRunTest, HostileBodiesDoNotBreakTheFile) {
