@@ -7,13 +7,13 @@
 #include "cli/cli_host.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
+#include "cli/message_lines.h"
 #include "cli/progress_display.h"
 #include "cli/report.h"
 #include "cli/stop_signal.h"
 #include "core/areas.h"
 #include "core/error_text.h"
 #include "core/instance_lock.h"
-#include "core/messages.h"
 #include "core/paths.h"
 #include "core/run_setup.h"
 #include "core/search_run.h"
@@ -23,12 +23,25 @@ namespace palvenor::cli {
 namespace {
 
 void PrintError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", text::kProgramName, message.c_str());
+    PrintMessage(stderr, message);
 }
 
 void PrintUsageError(const std::string& message) {
-    PrintError(message);
-    std::fprintf(stderr, "%s\n", text::kSeeHelp);
+    PrintMessage(stderr, message + "\n" + text::kSeeHelp);
+}
+
+// Why a run could not be put together, and where to mend it.
+std::string DescribeSetupError(const Error& error) {
+    std::string text = ErrorMessage(error.kind);
+    switch (error.kind) {
+        case ErrorKind::kNoAreaSelected:
+            return text + "\n" + text::kUseAreasOption;
+        case ErrorKind::kSiteBaseMissing:
+            return text + "\n" + text::kSettingsFileIs + error.detail + "\n" +
+                   text::kSiteBaseOtherWays;
+        default:
+            return error.detail.empty() ? text : text + "\n" + error.detail;
+    }
 }
 
 // --help, --version and --list-areas answer at once; true when one did.
@@ -77,12 +90,7 @@ int RunWithOptions(const CliOptions& options) {
     inputs.delay = options.delay;
     Result<RunConfig> config = AssembleRun(inputs);
     if (!config) {
-        const char* message = ErrorMessage(config.error().kind);
-        if (config.error().kind == ErrorKind::kNoAreaSelected) {
-            PrintUsageError(message);
-        } else {
-            PrintError(message);
-        }
+        PrintError(DescribeSetupError(config.error()));
         return kExitUsage;
     }
     // Held until we return: the page file is shared by every instance.
@@ -92,7 +100,7 @@ int RunWithOptions(const CliOptions& options) {
         return kExitCannotRun;
     }
     if (const Status removed = RemoveExistingOutput(options.output); !removed.ok()) {
-        PrintError(std::string(msg::kFileInUse) + "\n" + DescribeError(removed.error()));
+        PrintError(DescribeNotReplaced(removed.error()));
         return kExitCannotRun;
     }
     return RunAndReport(options, *std::move(config));

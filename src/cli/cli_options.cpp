@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -40,9 +41,22 @@ Status SetAreas(CliOptions& options, const std::string& value) {
     return {};
 }
 
+// "dir/", ".", ".." or a folder that exists: a ".csv" added to it would make
+// a hidden file inside or a name beside it, neither of which was asked for.
+bool NamesAFolder(const std::string& value) {
+    const std::filesystem::path path(value);
+    const std::filesystem::path name = path.filename();
+    std::error_code ignored;
+    return name.empty() || name == "." || name == ".." ||
+           std::filesystem::is_directory(path, ignored);
+}
+
 Status SetOutput(CliOptions& options, const std::string& value) {
     if (value.empty()) {
         return BadArgument(text::kEmptyOutput);
+    }
+    if (NamesAFolder(value)) {
+        return BadArgument(text::kOutputIsFolder + value);
     }
     options.output = WithCsvExtension(value);
     return {};
@@ -74,9 +88,8 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
 
 const std::map<std::string, bool CliOptions::*>& FlagOptions() {
     static const std::map<std::string, bool CliOptions::*> flags = {
-        {"--quiet", &CliOptions::quiet},
-        {"--list-areas", &CliOptions::list_areas},
-        {"--help", &CliOptions::help},
+        {"--quiet", &CliOptions::quiet},     {"--list-areas", &CliOptions::list_areas},
+        {"--help", &CliOptions::help},       {"-h", &CliOptions::help},
         {"--version", &CliOptions::version},
     };
     return flags;

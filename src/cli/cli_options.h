@@ -1,5 +1,5 @@
-// The command line, parsed without side effects so that every rule can be
-// checked on its own.
+// The command line, parsed without side effects (it only looks whether the
+// output names a folder) so that every rule can be checked on its own.
 #pragma once
 
 #include <chrono>

@@ -8,6 +8,9 @@ inline constexpr char kProgramName[] = "palvenor-cli";
 
 // Summary lines; %d is a count, %s the output file name.
 inline constexpr char kSavedFormat[] = "%d 件を %s に保存しました。";
+// After a failed write; %s the output file, %d the records before the failure.
+inline constexpr char kIncompleteFormat[] =
+    "%s は書き込みに失敗したため不完全です。最初の失敗までに %d 件を書き込みました。";
 inline constexpr char kStoppedByUser[] = "取得処理を中断しました。";
 inline constexpr char kRunFailed[] = "予期しないエラーのため取得処理を途中で終了しました: ";
 inline constexpr char kFailedAddressPrefix[] = "  取得できなかったページ: ";
@@ -24,10 +27,23 @@ inline constexpr char kUnknownOption[] = "不明なオプションです: ";
 inline constexpr char kMissingValue[] = "オプションに値がありません: ";
 inline constexpr char kUnexpectedArgument[] = "余分な引数です: ";
 inline constexpr char kUnknownArea[] = "不明な取得エリアです: ";
+inline constexpr char kBadAreaRange[] = "取得エリアの範囲が正しくありません: ";
+inline constexpr char kAreaCandidates[] = "候補: ";
+inline constexpr char kSeeListAreas[] =
+    "取得エリアの番号と名前は palvenor-cli --list-areas で確認できます。";
 inline constexpr char kEmptyArea[] = "取得エリアの指定に空の項目があります: ";
 // {max}: the longest pause allowed.
 inline constexpr char kBadDelay[] = "--delay-ms には 0 から {max} までの整数を指定してください: ";
 inline constexpr char kEmptyOutput[] = "--output にファイル名を指定してください。";
+inline constexpr char kOutputIsFolder[] =
+    "--output にはフォルダーではなくファイルの名前を指定してください: ";
+// No area given and none ticked in the settings file.
+inline constexpr char kUseAreasOption[] =
+    "--areas で取得エリアを指定してください（例: --areas 0-3,東京都23区）。";
+// The site address is missing: the settings file's path follows the first.
+inline constexpr char kSettingsFileIs[] = "設定ファイル: ";
+inline constexpr char kSiteBaseOtherWays[] =
+    "--site-base URL または環境変数 PALVENOR_SITE_BASE でも指定できます。";
 inline constexpr char kSeeHelp[] = "使い方は palvenor-cli --help で確認できます。";
 
 // {default}: the pause when none is given.
@@ -36,8 +52,9 @@ inline constexpr char kUsage[] =
     "\n"
     "弁理士の公開情報を取得エリアごとに取得し、CSV ファイル（Shift_JIS, CR LF）に保存します。\n"
     "\n"
-    "  --areas LIST      取得エリア。番号 (0-52)、名前 (東京都23区 など) または all を\n"
-    "                    カンマ区切りで指定します。指定の順序に関係なく一覧の順に取得します。\n"
+    "  --areas LIST      取得エリア。番号 (0-52)、範囲 (0-3)、名前 (東京都23区 など) または\n"
+    "                    all "
+    "をカンマ区切りで指定します。指定の順序に関係なく一覧の順に取得します。\n"
     "                    省略時は kst.ini で選択されている取得エリアを使います。\n"
     "  --output FILE     保存先 (既定: 弁理士一覧.csv)。拡張子が .csv でなければ .csv "
     "を付けます。\n"
@@ -46,7 +63,7 @@ inline constexpr char kUsage[] =
     "  --delay-ms N      各ページ取得後の待ち時間 (ミリ秒、既定: {default})。\n"
     "  --quiet           進行状況を表示しません。\n"
     "  --list-areas      取得エリアの番号と名前を表示します。\n"
-    "  --help            この説明を表示します。\n"
+    "  -h, --help        この説明を表示します。\n"
     "  --version         バージョンを表示します。\n"
     "\n"
     "Ctrl-C で中断します（処理中の項目を保存してから終了します）。\n"
@@ -58,8 +75,9 @@ inline constexpr char kUsage[] =
     "Collects the public listings of registered patent attorneys area by area and saves\n"
     "them in one CSV file (Shift_JIS, CR LF).\n"
     "\n"
-    "  --areas LIST      areas to collect: indexes (0-52), names (e.g. 東京都23区) or all,\n"
-    "                    separated by commas; they run in list order whatever order is given.\n"
+    "  --areas LIST      areas to collect: indexes (0-52), ranges (0-3), names (e.g. 東京都23区)\n"
+    "                    or all, separated by commas; they run in list order whatever order\n"
+    "                    is given.\n"
     "                    Default: the areas ticked in kst.ini.\n"
     "  --output FILE     the CSV file (default 弁理士一覧.csv); \".csv\" is appended unless\n"
     "                    the name ends in .csv. An existing file is replaced.\n"
@@ -67,7 +85,7 @@ inline constexpr char kUsage[] =
     "  --delay-ms N      pause after each page, in milliseconds (default {default}).\n"
     "  --quiet           show no progress.\n"
     "  --list-areas      print every area's index and name.\n"
-    "  --help            show this text.\n"
+    "  -h, --help        show this text.\n"
     "  --version         show the version.\n"
     "\n"
     "Ctrl-C stops the run after the entry in work; the file keeps every record so far.\n"

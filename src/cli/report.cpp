@@ -1,6 +1,7 @@
 #include "cli/report.h"
 
 #include "cli/cli_texts.h"
+#include "cli/message_lines.h"
 #include "core/error_text.h"
 #include "core/messages.h"
 
@@ -18,29 +19,48 @@ std::string Reason(const Error& error) {
     return reason;
 }
 
+// Formats one count into a message that holds a single %d.
+std::string CountLine(const char* format, int count) {
+    char line[256];
+    std::snprintf(line, sizeof line, format, count);
+    return line;
+}
+
 void PrintFailures(const RunOutcome& outcome, std::FILE* err) {
     if (outcome.site_lost) {
-        std::fprintf(err, "%s: %s\n", text::kProgramName,
-                     DescribeSiteLost(*outcome.site_lost).c_str());
+        PrintMessage(err, DescribeSiteLost(*outcome.site_lost));
     }
     if (outcome.error) {
-        std::fprintf(err, "%s%s\n", text::kRunFailed, outcome.error->system_text.c_str());
+        PrintMessage(err, text::kRunFailed + outcome.error->system_text);
     }
     if (outcome.failed_pages > 0) {
-        std::fprintf(err, msg::kFailedPagesFormat, outcome.failed_pages);
-        std::fputc('\n', err);
+        std::string lines = CountLine(msg::kFailedPagesFormat, outcome.failed_pages);
         for (const PageFailure& page : outcome.page_failures) {
-            std::fprintf(err, "%s%s (%s)\n", text::kFailedAddressPrefix, page.address.c_str(),
-                         Reason(page.error).c_str());
+            lines += "\n" + std::string(text::kFailedAddressPrefix) + page.address + " (" +
+                     Reason(page.error) + ")";
         }
+        PrintMessage(err, lines);
     }
     if (outcome.failed_writes > 0) {
-        std::fprintf(err, msg::kFailedWritesFormat, outcome.failed_writes);
-        std::fputc('\n', err);
+        std::string lines = CountLine(msg::kFailedWritesFormat, outcome.failed_writes);
         if (outcome.output_error) {
-            std::fprintf(err, "  %s\n", DescribeError(*outcome.output_error).c_str());
+            lines += "\n  " + DescribeError(*outcome.output_error);
         }
+        PrintMessage(err, lines);
     }
+}
+
+// What the file holds: after a failed write only the records before it can be
+// counted on.
+void PrintSaved(const RunOutcome& outcome, const std::string& output_path, std::FILE* out) {
+    char line[1024];
+    if (outcome.failed_writes > 0) {
+        std::snprintf(line, sizeof line, text::kIncompleteFormat, output_path.c_str(),
+                      outcome.records_before_failed_write);
+    } else {
+        std::snprintf(line, sizeof line, text::kSavedFormat, outcome.records, output_path.c_str());
+    }
+    PrintMessage(out, line);
 }
 
 }  // namespace
@@ -62,23 +82,22 @@ int ExitCodeFor(const RunOutcome& outcome) {
 void PrintSummary(const RunOutcome& outcome, const std::string& output_path, std::FILE* out,
                   std::FILE* err) {
     if (!outcome.output_opened) {
-        std::fprintf(err, "%s\n", msg::kOutputNotOpened);
-        if (outcome.output_error) {
-            std::fprintf(err, "%s\n", DescribeError(*outcome.output_error).c_str());
-        }
+        PrintMessage(err, outcome.output_error ? std::string(msg::kOutputNotOpened) + "\n" +
+                                                     DescribeError(*outcome.output_error)
+                                               : msg::kOutputNotOpened);
         return;
     }
     PrintFailures(outcome, err);
     std::fflush(err);
     if (outcome.stopped) {
-        std::fprintf(out, "%s\n", text::kStoppedByUser);
+        PrintMessage(out, text::kStoppedByUser);
     }
-    // After a stop the file still matters, even without records.
-    if (outcome.records > 0 || outcome.stopped) {
-        std::fprintf(out, text::kSavedFormat, outcome.records, output_path.c_str());
-        std::fputc('\n', out);
+    // After a stop or a failed write the file still matters, even without
+    // records.
+    if (outcome.records > 0 || outcome.stopped || outcome.failed_writes > 0) {
+        PrintSaved(outcome, output_path, out);
     } else if (!outcome.site_lost) {
-        std::fprintf(out, "%s\n", msg::kNothingFound);
+        PrintMessage(out, msg::kNothingFound);
     }
     std::fflush(out);
 }

@@ -62,11 +62,27 @@ INSTANTIATE_TEST_SUITE_P(
                     Takes({"--areas", "28,0,12"}, std::vector<int>{0, 12, 28}),
                     Takes({"--areas", "007"}, std::vector<int>{7}),
                     Takes({"--areas", "0", "--areas", "1"}, std::vector<int>{1}),
+                    // Ranges, and what a Japanese keyboard types.
+                    Takes({"--areas", "0-3"}, std::vector<int>{0, 1, 2, 3}),
+                    Takes({"--areas", "50-52,2"}, std::vector<int>{2, 50, 51, 52}),
+                    Takes({"--areas", "5-5"}, std::vector<int>{5}),
+                    Takes({"--areas", "１２,５２"}, std::vector<int>{12, 52}),
+                    Takes({"--areas", "０－２"}, std::vector<int>{0, 1, 2}),
+                    Takes({"--areas", "1, 3,　海外 "}, std::vector<int>{1, 3, 52}),
+                    Takes({"--areas", "1、東京都２３区"}, std::vector<int>{1, 12}),
                     Refuses({"--areas", "53"}, "53"), Refuses({"--areas", "-1"}, "-1"),
-                    Refuses({"--areas", "東京"}, "東京"), Refuses({"--areas", "ALL"}, "ALL"),
-                    Refuses({"--areas", " 1"}, " 1"), Refuses({"--areas", "1,,2"}, "1,,2"),
-                    Refuses({"--areas", "1,"}, "1,"), Refuses({"--areas="}, ""),
-                    Refuses({"--areas"}, "--areas")));
+                    Refuses({"--areas", "ALL"}, "ALL"), Refuses({"--areas", "1,,2"}, "1,,2"),
+                    Refuses({"--areas", "1,"}, "1,"), Refuses({"--areas", " , "}, " , "),
+                    Refuses({"--areas="}, ""), Refuses({"--areas"}, "--areas"),
+                    Refuses({"--areas", "3-1"}, "範囲が正しくありません: 3-1"),
+                    Refuses({"--areas", "0-53"}, "0-53"), Refuses({"--areas", "2-"}, "2-"),
+                    Refuses({"--areas", "0-東京"}, "0-東京"),
+                    // An unknown name lists the areas it begins, and where the
+                    // whole list is.
+                    Refuses({"--areas", "東京"},
+                            "東京\n候補: 東京都23区, 東京都23区以外\n取得エリアの番号と名前は "
+                            "palvenor-cli --list-areas"),
+                    Refuses({"--areas", "大坂府"}, "大坂府\n取得エリアの番号と名前は")));
 
 struct OutputCase {
     std::vector<std::string> args;
@@ -92,6 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
                     OutputCase{{"--output", "dir.csv/data"}, "dir.csv/data.csv"},
                     OutputCase{{"--output", "/tmp/x/.csv"}, "/tmp/x/.csv"},
                     OutputCase{{"--output", "結果"}, "結果.csv"}));
+
+// A name that can only mean a folder is refused rather than turned into a
+// hidden ".csv" inside it or a file beside it.
+TEST(OutputOptionTest, RefusesAFolder) {
+    std::string existing = testing::TempDir();  // ends with a slash
+    existing.pop_back();
+    for (const std::string& value :
+         {std::string("out/"), std::string("."), std::string("a/.."), existing, existing + "/"}) {
+        const Result<CliOptions> result = ParseCommandLine({"--output", value});
+        ASSERT_FALSE(result.ok()) << value;
+        EXPECT_EQ(result.error().detail,
+                  "--output にはフォルダーではなくファイルの名前を指定してください: " + value);
+    }
+}
 
 struct DelayCase {
     std::string value;
@@ -126,6 +156,12 @@ TEST(CommandLineTest, DefaultsWhenNothingIsGiven) {
     EXPECT_EQ(result->delay.count(), 300);
     EXPECT_TRUE(result->site_base.empty());
     EXPECT_FALSE(result->quiet || result->help || result->version || result->list_areas);
+}
+
+TEST(CommandLineTest, ShortHelpIsHelp) {
+    const Result<CliOptions> result = ParseCommandLine({"-h"});
+    ASSERT_TRUE(result.ok());
+    EXPECT_TRUE(result->help);
 }
 
 TEST(CommandLineTest, SetsFlagsAndValues) {

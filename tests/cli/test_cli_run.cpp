@@ -129,6 +129,14 @@ private:
     int port_ = 0;
 };
 
+// A message is told apart from a page's worth of progress by its first word.
+void ExpectEveryLineNamesTheProgram(const std::string& err) {
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("palvenor-cli: ", 0), 0u) << line;
+    }
+}
+
 struct RunResult {
     int exit_code = -1;  // -1: killed after the time-out
     std::string out;
@@ -281,24 +289,24 @@ TEST_F(CliRunTest, RefusesToRunWithoutFetchingAnything) {
     std::filesystem::create_directory(Path("busy.csv"));  // cannot be deleted like a file
     const Refusal refusals[] = {
         {"no area ticked", {}, "0000", 2, msg::kNoAreaSelected},
-        {"no settings file", {}, "", 2, msg::kNoAreaSelected},
-        {"unknown area", {"--areas", "0,北海"}, "", 2, "北海"},
+        {"no settings file", {}, "", 2, "--areas で取得エリアを指定してください"},
+        {"unknown area", {"--areas", "0,北海"}, "", 2, "北海\npalvenor-cli: 候補: 北海道\n"},
         {"bad option", {"--areas", "0", "--delay", "5"}, "", 2, "--delay"},
         {"bad site address",
          {"--areas", "0", "--site-base", "ftp://127.0.0.1"},
          "",
          2,
-         FirstLine(msg::kSiteBaseInvalid)},
+         "\npalvenor-cli: ftp://127.0.0.1（--site-base で指定）\n"},
         {"output in a missing folder",
          {"--areas", "0", "--output", "missing/out.csv"},
          "",
          1,
          FirstLine(msg::kOutputNotOpened)},
-        {"output that cannot be deleted",
+        {"output naming a folder",
          {"--areas", "0", "--output", "busy.csv"},
          "",
-         1,
-         FirstLine(msg::kFileInUse)},
+         2,
+         "フォルダーではなくファイルの名前を指定してください: busy.csv"},
     };
     for (const Refusal& refusal : refusals) {
         site_.ClearRequests();
@@ -310,9 +318,29 @@ TEST_F(CliRunTest, RefusesToRunWithoutFetchingAnything) {
         const RunResult result = Run(refusal.args);
         EXPECT_EQ(result.exit_code, refusal.exit_code) << refusal.what << "\n" << result.err;
         EXPECT_TRUE(Contains(result.err, refusal.err_has)) << refusal.what << "\n" << result.err;
+        ExpectEveryLineNamesTheProgram(result.err);
         EXPECT_TRUE(Targets().empty()) << refusal.what;
     }
     EXPECT_TRUE(std::filesystem::is_directory(Path("busy.csv")));
+}
+
+// With no address anywhere, the user learns every place one can be given.
+TEST_F(CliRunTest, MissingSiteAddressSaysWhereToGiveIt) {
+#if !defined(PALVENOR_TEST_NO_BUILTIN_SITE)
+    GTEST_SKIP() << "built with a site address";
+#endif
+    site_base_.clear();
+    WriteSettings("1");
+    const RunResult result = Run({"--output", "out.csv"});
+    EXPECT_EQ(result.exit_code, 2) << result.err;
+    for (const std::string& part :
+         {FirstLine(msg::kSiteBaseMissing), "設定ファイル: " + Path("kst.ini"),
+          std::string("--site-base URL または環境変数 PALVENOR_SITE_BASE")}) {
+        EXPECT_TRUE(Contains(result.err, part)) << part << "\n" << result.err;
+    }
+    ExpectEveryLineNamesTheProgram(result.err);
+    EXPECT_TRUE(Targets().empty());
+    EXPECT_FALSE(std::filesystem::exists(Path("out.csv")));
 }
 
 TEST_F(CliRunTest, UnreachableSiteLeavesTheHeaderAndNamesTheFailedPages) {

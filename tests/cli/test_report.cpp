@@ -75,18 +75,28 @@ std::vector<ReportCase> Cases() {
     RunOutcome not_created;
     not_created.output_error =
         Error{ErrorKind::kPermissionDenied, "/x/out.csv", "Permission denied"};
+    RunOutcome later_writes = Opened(7);
+    later_writes.failed_writes = 2;
+    later_writes.records_before_failed_write = 5;
+    later_writes.output_error = writes.output_error;
     RunOutcome broke_off = Opened(1);
     broke_off.error = Error{ErrorKind::kUnexpected, "", "bad_alloc"};
     return {
-        {"records", Opened(123), 0, {"123 件を 弁理士一覧.csv に保存しました。"}, {}},
+        {"records",
+         Opened(123),
+         0,
+         {"palvenor-cli: 123 件を 弁理士一覧.csv に保存しました。\n"},
+         {}},
         {"nothing found", Opened(0), 0, {msg::kNothingFound}, {}},
-        {"file not created", not_opened, 1, {}, {msg::kOutputNotOpened}},
+        {"file not created", not_opened, 1, {}, {"保存先のファイルを作成できませんでした。"}},
         {"file not created, reason known",
          not_created,
          1,
          {},
-         {msg::kOutputNotOpened,
-          std::string(msg::kErrorPermissionDenied) + ": /x/out.csv (Permission denied)"}},
+         {"palvenor-cli: 保存先のファイルを作成できませんでした。\npalvenor-cli: "
+          "情報は保存されていません。\n",
+          std::string("palvenor-cli: ") + msg::kErrorPermissionDenied +
+              ": /x/out.csv (Permission denied)\n"}},
         {"stopped", stopped, 130, {text::kStoppedByUser, "4 件を"}, {"1 ページ"}},
         {"stopped before a record", stopped_empty, 130, {"0 件を"}, {}},
         {"pages failed",
@@ -98,11 +108,18 @@ std::vector<ReportCase> Cases() {
               msg::kErrorCannotConnect + ": Connection refused)\n",
           std::string(text::kFailedAddressPrefix) + "http://127.0.0.1:1/b (" +
               msg::kErrorHttpStatus + ": HTTP 503)\n"}},
-        {"writes failed",
+        {"first write failed",
          writes,
          3,
-         {msg::kNothingFound},
-         {"1 回失敗", std::string(msg::kErrorDiskFull) + ": /x/out.csv"}},
+         {"palvenor-cli: 弁理士一覧.csv は書き込みに失敗したため不完全です。最初の失敗までに 0 "
+          "件を書き込みました。\n"},
+         {"palvenor-cli: ファイルへの書き込みに 1 回失敗しました。",
+          std::string("palvenor-cli:   ") + msg::kErrorDiskFull + ": /x/out.csv"}},
+        {"later writes failed",
+         later_writes,
+         3,
+         {"最初の失敗までに 5 件を書き込みました。"},
+         {"書き込みに 2 回失敗しました。"}},
         {"run broke off", broke_off, 3, {"1 件を"}, {"bad_alloc"}},
     };
 }
