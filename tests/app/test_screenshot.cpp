@@ -51,7 +51,7 @@ void ScreenshotTest::windowIsDrawnWithItsTexts() {
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the real X display this time
     script.setProcessEnvironment(env);
     script.start(QStringLiteral(PALVENOR_SCREENSHOT_SCRIPT), {out.path()});
-    QVERIFY(script.waitForFinished(150000));
+    QVERIFY(script.waitForFinished(240000));
     QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
 
     const QImage idle(out.filePath(QStringLiteral("window-idle.png")));
@@ -66,6 +66,10 @@ void ScreenshotTest::windowIsDrawnWithItsTexts() {
     QVERIFY2(list_text > 700, "too little text in the area list");
     QCOMPARE(DarkPixels(idle, kStatusLines), 0);
     QVERIFY2(DarkPixels(running, kStatusLines) > 150, "no status text during the run");
+
+    const QImage done(out.filePath(QStringLiteral("window-done.png")));
+    QVERIFY2(!done.isNull(), "no picture of the completion question");
+    QVERIFY2(DarkPixels(done, done.rect()) > 300, "the completion question has no text");
 }
 
 QTEST_GUILESS_MAIN(ScreenshotTest)
