@@ -1,15 +1,13 @@
 #include "core/ansi_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
+
+#include "core/file_system.h"
 
 namespace palvenor {
 namespace {
@@ -78,7 +76,7 @@ int TakeBase(std::string_view& digits) {
 template <typename OnChunk>
 Status ReadChunks(int fd, const std::string& path, char* buffer, size_t size, OnChunk on_chunk) {
     for (;;) {
-        const ssize_t got = read(fd, buffer, size);
+        const std::int64_t got = ReadSome(fd, buffer, size);
         if (got > 0) {
             if (!on_chunk(std::string_view(buffer, static_cast<size_t>(got)))) {
                 return {};
@@ -92,22 +90,23 @@ Status ReadChunks(int fd, const std::string& path, char* buffer, size_t size, On
 }
 
 Status ReadFile(const std::string& path, std::string& content) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenForReading(path);
     if (fd < 0) {
         return FileError(errno, path);
     }
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && info.st_size > 0) {
-        content.reserve(static_cast<size_t>(info.st_size));
+    bool regular = false;
+    const std::int64_t size = OpenFileSize(fd, &regular);
+    if (size > 0) {
+        content.reserve(static_cast<size_t>(size));
     }
     char buffer[65536];
     Status status = ReadChunks(fd, path, buffer, sizeof buffer, [&](std::string_view chunk) {
         content.append(chunk);
         // A regular file read to its known size needs no further read to
         // learn that it ended.
-        return !S_ISREG(info.st_mode) || content.size() != static_cast<size_t>(info.st_size);
+        return !regular || content.size() != static_cast<size_t>(size);
     });
-    close(fd);
+    CloseFile(fd);
     return status;
 }
 
@@ -344,7 +343,7 @@ Status LoadText(const std::string& path, std::string& content) {
 
 Status ForEachLine(const std::string& path, const std::function<void(std::string_view)>& on_line,
                    size_t chunk_size) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenForReading(path);
     if (fd < 0) {
         return FileError(errno, path);
     }
@@ -354,7 +353,7 @@ Status ForEachLine(const std::string& path, const std::function<void(std::string
         splitter.Feed(chunk);
         return true;
     });
-    close(fd);
+    CloseFile(fd);
     splitter.Finish();
     return status;
 }

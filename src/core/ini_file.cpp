@@ -1,7 +1,5 @@
 #include "core/ini_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
@@ -119,7 +117,7 @@ KeyPlace FindKey(const std::vector<IniLine>& lines, const std::string& section,
 
 Status WriteWhole(const std::string& path, const std::string& content) {
     const std::string temp = path + ".tmp";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    std::FILE* file = OpenStream(temp, "wb");
     if (file == nullptr) {
         return FileError(errno, path);
     }
@@ -130,11 +128,11 @@ Status WriteWhole(const std::string& path, const std::string& content) {
     if (std::fclose(file) != 0 && status.ok()) {
         status = FileError(errno, path);
     }
-    if (status.ok() && std::rename(temp.c_str(), path.c_str()) != 0) {
-        status = FileError(errno, path);
+    if (status.ok()) {
+        status = ReplaceFile(temp, path);
     }
     if (!status.ok()) {
-        std::remove(temp.c_str());
+        static_cast<void>(RemoveFile(temp));
     }
     return status;
 }
@@ -162,8 +160,10 @@ Status WriteIniString(const std::string& path, const std::string& section, const
     }
     // A file the user made read-only stays unchanged, though its folder would
     // let a new one be renamed over it.
-    if (FileExists(path) && access(path.c_str(), W_OK) != 0) {
-        return FileError(errno, path);
+    if (FileExists(path)) {
+        if (Status writable = CheckFileWritable(path); !writable.ok()) {
+            return writable;
+        }
     }
     std::vector<IniLine> lines = FileExists(path) ? ReadLines(path) : std::vector<IniLine>{};
     const KeyPlace place = FindKey(lines, section, key);

@@ -1,23 +1,27 @@
-// Only one instance runs at a time, since all share the page file: an
-// exclusive flock on a lock file held for the life of the process.
+// Only one instance runs at a time, since all share the page file: a lock held
+// for the life of the process (an exclusive flock on a lock file on Linux, a
+// named mutex on Windows).
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace palvenor {
 
 class InstanceLock {
 public:
-    InstanceLock() = default;
+    InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
     ~InstanceLock();
 
-    // False when another process holds the lock (or the file cannot be opened).
-    bool Acquire(const std::string& path);
+    // name: the lock file's path, or the mutex's name. False when another
+    // process holds the lock (or it cannot be made).
+    bool Acquire(const std::string& name);
 
 private:
-    int fd_ = -1;
+    struct Held;
+    std::unique_ptr<Held> held_;
 };
 
 }  // namespace palvenor

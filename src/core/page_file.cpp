@@ -1,20 +1,16 @@
 #include "core/page_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+
+#include "core/file_system.h"
 
 namespace palvenor {
 
 // Removing the file, or renaming another over it, leaves the one held open
-// without a name. Asking the open file is much cheaper than looking the path
-// up for every page.
+// without a name.
 bool PageFile::IsStillAtPath() const {
-    struct stat info {};
-    return ::fstat(fd_, &info) == 0 && info.st_nlink > 0;
+    return StillHasName(fd_);
 }
 
 Status PageFile::Begin() {
@@ -26,19 +22,19 @@ Status PageFile::Begin() {
     Close();
     // The old page is overwritten from its start and cut to the new length at
     // the end: truncating to zero first would make ext4 flush on close.
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    fd_ = OpenForWriting(path_);
     if (fd_ < 0) {
         // An old page file we may not rewrite (read-only, say) must not survive.
-        ::unlink(path_.c_str());
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        static_cast<void>(RemoveFile(path_));
+        fd_ = OpenForWriting(path_);
     }
-    struct stat info {};
-    if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
+    const std::int64_t size = fd_ < 0 ? -1 : OpenFileSize(fd_, nullptr);
+    if (size < 0) {
         Error error = FileError(errno, path_);
         Close();
         return error;
     }
-    file_size_ = info.st_size;
+    file_size_ = size;
     return {};
 }
 
@@ -58,7 +54,7 @@ Status PageFile::Flush() {
     size_t size = pending_.size();
     Status status;
     while (size > 0) {
-        const ssize_t written = ::pwrite(fd_, data, size, page_size_);
+        const std::int64_t written = WriteAt(fd_, data, size, page_size_);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -81,7 +77,7 @@ Status PageFile::End() {
     }
     Status flushed = Flush();
     if (page_size_ < file_size_) {
-        if (::ftruncate(fd_, page_size_) != 0) {
+        if (CutTo(fd_, page_size_) != 0) {
             return FileError(errno, path_);
         }
         file_size_ = page_size_;
@@ -91,13 +87,13 @@ Status PageFile::End() {
 
 void PageFile::Remove() {
     Close();
-    ::unlink(path_.c_str());
+    static_cast<void>(RemoveFile(path_));
 }
 
 void PageFile::Close() {
     pending_.clear();
     if (fd_ >= 0) {
-        ::close(fd_);
+        CloseFile(fd_);
         fd_ = -1;
     }
 }

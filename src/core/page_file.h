@@ -2,9 +2,8 @@
 // fetched.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -47,9 +46,9 @@ private:
 
     std::string path_;
     int fd_ = -1;
-    off_t page_size_ = 0;  // bytes of the page begun
-    off_t file_size_ = 0;  // what the file holds, as far as we know
-    std::string pending_;  // kept from page to page, so its buffer is reused
+    std::int64_t page_size_ = 0;  // bytes of the page begun
+    std::int64_t file_size_ = 0;  // what the file holds, as far as we know
+    std::string pending_;         // kept from page to page, so its buffer is reused
 };
 
 }  // namespace palvenor

@@ -5,36 +5,29 @@
 
 #include <string>
 
+#include "core/file_system.h"
 #include "core/result.h"
 
 namespace palvenor {
 
-// Folder of the running executable, with a trailing '/'.
-std::string ExecutableDir();
-
 // "tmp.dat": PALVENOR_PAGE_FILE, else beside the executable, else
-// $XDG_RUNTIME_DIR/palvenor/, else the user's cache folder.
+// the per-user folder of the system (user_folders.h).
 std::string DefaultPageFilePath();
 
 // "kst.ini": PALVENOR_SETTINGS_FILE, else beside the executable, else
-// $XDG_CONFIG_HOME/palvenor/.
+// the per-user settings folder.
 std::string DefaultSettingsPath();
 
 // What the window remembers for the user besides the settings, UTF-8:
-// PALVENOR_STATE_FILE, else $XDG_STATE_HOME/palvenor/state.ini.
+// PALVENOR_STATE_FILE, else in the per-user state folder.
 std::string DefaultStatePath();
 
-// The single-instance lock "Kestova_Search": PALVENOR_LOCK_FILE, else in
-// $XDG_RUNTIME_DIR, else a per-user file in the temp folder.
+// The single-instance lock "Kestova_Search": PALVENOR_LOCK_FILE, else the
+// system's per-user name for it.
 std::string DefaultLockPath();
 
-bool FileExists(const std::string& path);
-bool IsDirectory(const std::string& path);
-// Folder part of a path, with its trailing '/'; empty when it has none.
+// Folder part of a path, with its trailing separator; empty when it has none.
 std::string DirectoryOf(const std::string& path);
-// Removes a file; a failure says why (a file in use is kOtherIo on systems
-// that refuse to remove one).
-Status RemoveFile(const std::string& path);
 // Creates the folder and its parents (mode 0700 for new ones).
 Status MakeDirectories(const std::string& path);
 

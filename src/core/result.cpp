@@ -1,7 +1,8 @@
 #include "core/result.h"
 
 #include <cerrno>
-#include <cstring>
+
+#include "core/file_system.h"
 
 namespace palvenor {
 
@@ -30,11 +31,7 @@ ErrorKind FileErrorKind(int error_number) {
 }  // namespace
 
 Error FileError(int error_number, std::string path) {
-    // strerror is not safe on the run's thread while the window's thread may
-    // call it too; the GNU strerror_r gives the text in our buffer or its own.
-    char buffer[256];
-    const char* text = strerror_r(error_number, buffer, sizeof buffer);
-    return Error{FileErrorKind(error_number), std::move(path), text};
+    return Error{FileErrorKind(error_number), std::move(path), ErrnoText(error_number)};
 }
 
 }  // namespace palvenor

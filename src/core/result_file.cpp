@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/cp932.h"
+#include "core/file_system.h"
 
 namespace palvenor {
 
@@ -54,7 +55,7 @@ Status ResultFile::Open(const std::string& path) {
     static_cast<void>(Close());
     path_ = path;
     // Binary mode: the CR LF is written explicitly, whatever the platform.
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = OpenStream(path, "wb");
     if (file_ == nullptr) {
         return FileError(errno, path);
     }

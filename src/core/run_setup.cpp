@@ -1,9 +1,9 @@
 #include "core/run_setup.h"
 
-#include <cstdlib>
 #include <utility>
 
 #include "core/download.h"
+#include "core/environment.h"
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -26,9 +26,9 @@ FoundSiteBase FindSiteBase(const std::optional<std::string>& explicit_value,
     if (explicit_value && !explicit_value->empty()) {
         return {*explicit_value, msg::kSiteBaseFromOption};
     }
-    const char* from_environment = std::getenv("PALVENOR_SITE_BASE");
-    if (from_environment != nullptr && *from_environment != '\0') {
-        return {from_environment, msg::kSiteBaseFromEnvironment};
+    if (std::string from_environment = EnvironmentText("PALVENOR_SITE_BASE");
+        !from_environment.empty()) {
+        return {std::move(from_environment), msg::kSiteBaseFromEnvironment};
     }
     if (std::string from_settings = LoadSiteBaseSetting(settings_path); !from_settings.empty()) {
         return {std::move(from_settings), settings_path + msg::kSiteBaseFromSettingsSuffix};

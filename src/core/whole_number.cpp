@@ -1,7 +1,8 @@
 #include "core/whole_number.h"
 
 #include <charconv>
-#include <cstdlib>
+
+#include "core/environment.h"
 
 namespace palvenor {
 
@@ -17,11 +18,11 @@ std::optional<long long> ParseWholeNumber(std::string_view text, long long min, 
 
 std::optional<long long> WholeNumberFromEnvironment(const char* name, long long min,
                                                     long long max) {
-    const char* text = std::getenv(name);
-    if (text == nullptr) {
+    const std::optional<std::string> text = EnvironmentValue(name);
+    if (!text) {
         return std::nullopt;
     }
-    return ParseWholeNumber(text, min, max);
+    return ParseWholeNumber(*text, min, max);
 }
 
 }  // namespace palvenor

@@ -1,0 +1,57 @@
+// The few file operations the engine needs from the system, behind one seam:
+// POSIX calls on Linux, UTF-16 calls on Windows so that folders and files with
+// Japanese names work there. Paths are UTF-8 on both.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace palvenor {
+
+// The characters that end a folder name in a path.
+extern const std::string_view kPathSeparators;
+
+// Folder of the running executable, with a trailing separator.
+std::string ExecutableDir();
+
+bool FileExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+bool IsWritableDirectory(const std::string& path);
+// Removes a file; a failure says why (a file in use is kOtherIo on systems
+// that refuse to remove one).
+Status RemoveFile(const std::string& path);
+// Creates one folder (owner-only where the system has modes); one that is
+// there already is no failure.
+Status MakeDirectory(const std::string& path);
+// Whether the file itself may be written (not whether its folder may).
+Status CheckFileWritable(const std::string& path);
+// Moves from over to, replacing a file at to.
+Status ReplaceFile(const std::string& from, const std::string& to);
+
+// A stdio stream on the path, as fopen.
+std::FILE* OpenStream(const std::string& path, const char* mode);
+
+// Numbered file handles, as the system's own descriptors: -1 on failure, with
+// errno set.
+int OpenForReading(const std::string& path);
+// Opens or creates a file for writing, without cutting it.
+int OpenForWriting(const std::string& path);
+std::int64_t ReadSome(int fd, char* buffer, size_t size);
+std::int64_t WriteAt(int fd, const char* data, size_t size, std::int64_t offset);
+// 0, or -1 with errno set.
+int CutTo(int fd, std::int64_t size);
+// The size of an open file, and whether it is a regular file; -1 when unknown.
+std::int64_t OpenFileSize(int fd, bool* regular);
+// False when the open file has lost its name (removed, or another renamed
+// over it) and what is written to it would reach nobody.
+bool StillHasName(int fd);
+void CloseFile(int fd);
+
+// The system's description of an errno value.
+std::string ErrnoText(int error_number);
+
+}  // namespace palvenor

@@ -1,0 +1,197 @@
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/file_system.h"
+#include "core/wide_text.h"
+
+namespace palvenor {
+
+namespace {
+
+// The errno that the C runtime gives for the same Win32 error, so that one
+// FileError serves both.
+int ErrnoOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+            return EACCES;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EBUSY;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        default:
+            return EIO;
+    }
+}
+
+Status LastError(const std::string& path) {
+    return FileError(ErrnoOf(GetLastError()), path);
+}
+
+DWORD Attributes(const std::string& path) {
+    return GetFileAttributesW(Widen(path).c_str());
+}
+
+}  // namespace
+
+const std::string_view kPathSeparators = "/\\";
+
+std::string ExecutableDir() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            return ".\\";
+        }
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    const std::string path = Narrow(buffer);
+    return path.substr(0, path.find_last_of(kPathSeparators) + 1);
+}
+
+bool FileExists(const std::string& path) {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// A folder's attributes say nothing about who may write in it (Program Files
+// is not read-only, yet closed to users): only trying tells.
+bool IsWritableDirectory(const std::string& path) {
+    if (path.empty() || !IsDirectory(path)) {
+        return false;
+    }
+    std::string probe = path;
+    if (kPathSeparators.find(probe.back()) == std::string_view::npos) {
+        probe += '\\';
+    }
+    probe += "palvenor-" + std::to_string(GetCurrentProcessId()) + ".probe";
+    const HANDLE file = CreateFileW(Widen(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(file);
+    return true;
+}
+
+Status RemoveFile(const std::string& path) {
+    if (!DeleteFileW(Widen(path).c_str())) {
+        return LastError(path);
+    }
+    return {};
+}
+
+Status MakeDirectory(const std::string& path) {
+    if (!CreateDirectoryW(Widen(path).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        return LastError(path);
+    }
+    return {};
+}
+
+Status CheckFileWritable(const std::string& path) {
+    const DWORD attributes = Attributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return LastError(path);
+    }
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return FileError(EACCES, path);
+    }
+    return {};
+}
+
+// rename() of the C runtime refuses to replace a file on Windows.
+Status ReplaceFile(const std::string& from, const std::string& to) {
+    if (!MoveFileExW(Widen(from).c_str(), Widen(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return LastError(to);
+    }
+    return {};
+}
+
+std::FILE* OpenStream(const std::string& path, const char* mode) {
+    return _wfopen(Widen(path).c_str(), Widen(mode).c_str());
+}
+
+int OpenForReading(const std::string& path) {
+    return _wopen(Widen(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+int OpenForWriting(const std::string& path) {
+    return _wopen(Widen(path).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
+}
+
+std::int64_t ReadSome(int fd, char* buffer, size_t size) {
+    constexpr size_t kMaxRead = 1U << 30;
+    return _read(fd, buffer, static_cast<unsigned>(size < kMaxRead ? size : kMaxRead));
+}
+
+std::int64_t WriteAt(int fd, const char* data, size_t size, std::int64_t offset) {
+    constexpr size_t kMaxWrite = 1U << 30;
+    if (_lseeki64(fd, offset, SEEK_SET) < 0) {
+        return -1;
+    }
+    return _write(fd, data, static_cast<unsigned>(size < kMaxWrite ? size : kMaxWrite));
+}
+
+int CutTo(int fd, std::int64_t size) {
+    const errno_t error = _chsize_s(fd, size);
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
+    return 0;
+}
+
+std::int64_t OpenFileSize(int fd, bool* regular) {
+    struct _stati64 info {};
+    if (_fstati64(fd, &info) != 0) {
+        return -1;
+    }
+    if (regular != nullptr) {
+        *regular = (info.st_mode & _S_IFREG) != 0;
+    }
+    return info.st_size;
+}
+
+// The C runtime opens files without FILE_SHARE_DELETE: while one is open
+// nobody can remove it or rename another over it, so it keeps its name.
+bool StillHasName(int) {
+    return true;
+}
+
+void CloseFile(int fd) {
+    _close(fd);
+}
+
+std::string ErrnoText(int error_number) {
+    char buffer[256];
+    if (strerror_s(buffer, sizeof buffer, error_number) != 0) {
+        return "error " + std::to_string(error_number);
+    }
+    return buffer;
+}
+
+}  // namespace palvenor
