@@ -15,6 +15,10 @@ namespace palvenor {
 // The characters that end a folder name in a path.
 extern const std::string_view kPathSeparators;
 
+// The errno of a full disk quota (the system's own, or ENOSPC where it has
+// none).
+extern const int kQuotaExceeded;
+
 // Folder of the running executable, with a trailing separator.
 std::string ExecutableDir();
 
@@ -30,7 +34,7 @@ Status MakeDirectory(const std::string& path);
 // Whether the file itself may be written (not whether its folder may).
 Status CheckFileWritable(const std::string& path);
 // Moves from over to, replacing a file at to.
-Status ReplaceFile(const std::string& from, const std::string& to);
+Status RenameOver(const std::string& from, const std::string& to);
 
 // A stdio stream on the path, as fopen.
 std::FILE* OpenStream(const std::string& path, const char* mode);

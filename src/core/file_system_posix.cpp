@@ -10,6 +10,7 @@
 namespace palvenor {
 
 const std::string_view kPathSeparators = "/";
+const int kQuotaExceeded = EDQUOT;
 
 std::string ExecutableDir() {
     char buffer[4096];
@@ -56,7 +57,7 @@ Status CheckFileWritable(const std::string& path) {
     return {};
 }
 
-Status ReplaceFile(const std::string& from, const std::string& to) {
+Status RenameOver(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) {
         return FileError(errno, to);
     }

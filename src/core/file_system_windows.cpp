@@ -47,6 +47,7 @@ DWORD Attributes(const std::string& path) {
 }  // namespace
 
 const std::string_view kPathSeparators = "/\\";
+const int kQuotaExceeded = ENOSPC;
 
 std::string ExecutableDir() {
     std::wstring buffer(MAX_PATH, L'\0');
@@ -122,7 +123,7 @@ Status CheckFileWritable(const std::string& path) {
 }
 
 // rename() of the C runtime refuses to replace a file on Windows.
-Status ReplaceFile(const std::string& from, const std::string& to) {
+Status RenameOver(const std::string& from, const std::string& to) {
     if (!MoveFileExW(Widen(from).c_str(), Widen(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return LastError(to);

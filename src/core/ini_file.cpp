@@ -129,7 +129,7 @@ Status WriteWhole(const std::string& path, const std::string& content) {
         status = FileError(errno, path);
     }
     if (status.ok()) {
-        status = ReplaceFile(temp, path);
+        status = RenameOver(temp, path);
     }
     if (!status.ok()) {
         static_cast<void>(RemoveFile(temp));

@@ -9,6 +9,9 @@ namespace palvenor {
 namespace {
 
 ErrorKind FileErrorKind(int error_number) {
+    if (error_number == kQuotaExceeded) {
+        return ErrorKind::kDiskFull;
+    }
     switch (error_number) {
         case ENOENT:
         case ENOTDIR:
@@ -19,7 +22,6 @@ ErrorKind FileErrorKind(int error_number) {
         case EISDIR:
             return ErrorKind::kIsFolder;
         case ENOSPC:
-        case EDQUOT:
             return ErrorKind::kDiskFull;
         case EROFS:
             return ErrorKind::kReadOnly;

@@ -1,0 +1,402 @@
+// The pages of the site fetched into the page file with WinHTTP: one direct
+// GET at a time on a session kept for the whole run, whose pool keeps the
+// connection and the TLS session from page to page.
+#include <windows.h>
+// Order matters: the security headers need windows.h first.
+#include <wincrypt.h>
+#include <winhttp.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/ansi_text.h"
+#include "core/download.h"
+#include "core/download_answer.h"
+#include "core/site.h"
+#include "core/wide_text.h"
+
+namespace palvenor {
+namespace {
+
+constexpr DWORD kReceiveBufferSize = 16 * 1024;
+constexpr DWORD kMaxRedirects = 10;
+// Winsock's own code, which Wine gives for a time-out where Windows gives
+// ERROR_WINHTTP_TIMEOUT.
+constexpr DWORD kSocketTimedOut = 10060;
+
+struct InternetCloser {
+    void operator()(void* handle) const { WinHttpCloseHandle(handle); }
+};
+using Internet = std::unique_ptr<void, InternetCloser>;
+
+struct CertificateCloser {
+    void operator()(const CERT_CONTEXT* certificate) const {
+        CertFreeCertificateContext(certificate);
+    }
+};
+using Certificate = std::unique_ptr<const CERT_CONTEXT, CertificateCloser>;
+
+struct ChainCloser {
+    void operator()(const CERT_CHAIN_CONTEXT* chain) const { CertFreeCertificateChain(chain); }
+};
+using Chain = std::unique_ptr<const CERT_CHAIN_CONTEXT, ChainCloser>;
+
+struct StoreCloser {
+    void operator()(void* store) const { CertCloseStore(store, 0); }
+};
+using Store = std::unique_ptr<void, StoreCloser>;
+
+struct Address {
+    std::wstring host;
+    INTERNET_PORT port = 0;
+    bool secure = false;
+    std::wstring path;  // with the query
+};
+
+// Windows and Wine name the same failures by different numbers: both sets
+// are listed.
+ErrorKind KindOf(DWORD error) {
+    switch (error) {
+        case ERROR_WINHTTP_CANNOT_CONNECT:
+            return ErrorKind::kCannotConnect;
+        case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+            return ErrorKind::kNameNotFound;
+        case ERROR_WINHTTP_TIMEOUT:
+        case kSocketTimedOut:
+            return ErrorKind::kTimedOut;
+        case ERROR_WINHTTP_CONNECTION_ERROR:
+        case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+            return ErrorKind::kCutShort;
+        case ERROR_WINHTTP_REDIRECT_FAILED:
+        case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
+        case ERROR_WINHTTP_INVALID_URL:
+            return ErrorKind::kRedirect;
+        case ERROR_WINHTTP_SECURE_FAILURE:
+        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+        case ERROR_WINHTTP_SECURE_INVALID_CA:
+        case ERROR_WINHTTP_SECURE_INVALID_CERT:
+        case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+        case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+        case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+        case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+        case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+        case ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED:
+            return ErrorKind::kTls;
+        default:
+            return ErrorKind::kNetwork;
+    }
+}
+
+// The system's words for a WinHTTP or socket error, with its number.
+std::string ErrorText(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
+            FORMAT_MESSAGE_IGNORE_INSERTS,
+        GetModuleHandleW(L"winhttp.dll"), error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string words = length > 0 ? Trim(Narrow(std::wstring_view(text, length))) : "";
+    LocalFree(text);
+    const std::string number = "error " + std::to_string(error);
+    return words.empty() ? number : words + " (" + number + ")";
+}
+
+Error FailureOf(DWORD error, const std::string& url) {
+    return Error{KindOf(error), url, ErrorText(error)};
+}
+
+Result<Address> CrackAddress(const std::string& url) {
+    const std::wstring wide = Widen(url);
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = static_cast<DWORD>(-1);
+    parts.dwUrlPathLength = static_cast<DWORD>(-1);
+    parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    if (!WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts)) {
+        return FailureOf(GetLastError(), url);
+    }
+    Address address;
+    address.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+    address.port = parts.nPort;
+    address.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    address.path.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+    address.path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    if (address.path.empty()) {
+        address.path = L"/";
+    }
+    return address;
+}
+
+bool SetNumber(HINTERNET handle, DWORD option, DWORD value) {
+    return WinHttpSetOption(handle, option, &value, sizeof value) != FALSE;
+}
+
+DWORD Milliseconds(long seconds) {
+    return static_cast<DWORD>(seconds) * 1000;
+}
+
+// A header's value as text; nullopt when the answer has none.
+std::optional<std::wstring> HeaderText(HINTERNET request, DWORD query) {
+    DWORD size = 0;
+    WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
+                        WINHTTP_NO_HEADER_INDEX);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        return std::nullopt;
+    }
+    std::wstring value(size / sizeof(wchar_t), L'\0');
+    if (!WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
+                             WINHTTP_NO_HEADER_INDEX)) {
+        return std::nullopt;
+    }
+    value.resize(size / sizeof(wchar_t));
+    return value;
+}
+
+long StatusOf(HINTERNET request) {
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
+                             WINHTTP_NO_HEADER_INDEX)) {
+        return 0;
+    }
+    return static_cast<long>(status);
+}
+
+// The length the answer announces; -1 for none (chunked, or read to the end).
+long long ContentLength(HINTERNET request) {
+    const std::optional<std::wstring> text = HeaderText(request, WINHTTP_QUERY_CONTENT_LENGTH);
+    if (!text || text->empty() || text->find_first_not_of(L"0123456789") != std::wstring::npos) {
+        return -1;
+    }
+    return std::stoll(*text);
+}
+
+long RetryAfter(HINTERNET request) {
+    const std::optional<std::wstring> text = HeaderText(request, WINHTTP_QUERY_RETRY_AFTER);
+    return text ? ParseRetryAfter(Narrow(*text)) : -1;
+}
+
+// A PEM certificate file as a certificate; null when it holds none.
+Certificate LoadCertificate(const std::string& path) {
+    std::string pem;
+    if (!LoadText(path, pem).ok()) {
+        return nullptr;
+    }
+    DWORD size = 0;
+    if (!CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER,
+                              nullptr, &size, nullptr, nullptr)) {
+        return nullptr;
+    }
+    std::string der(size, '\0');
+    if (!CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER,
+                              reinterpret_cast<BYTE*>(der.data()), &size, nullptr, nullptr)) {
+        return nullptr;
+    }
+    return Certificate(CertCreateCertificateContext(
+        X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()), size));
+}
+
+// Whether the server's chain ends in the system's trust or in the extra
+// authority. The host name and the dates were checked by WinHTTP already.
+bool ChainTrusted(HINTERNET request, const CERT_CONTEXT* authority) {
+    const CERT_CONTEXT* server_raw = nullptr;
+    DWORD size = sizeof server_raw;
+    if (!WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &server_raw, &size) ||
+        server_raw == nullptr) {
+        return false;
+    }
+    const Certificate server(server_raw);
+    const Store extra(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr));
+    if (extra == nullptr ||
+        !CertAddCertificateContextToStore(extra.get(), authority, CERT_STORE_ADD_ALWAYS, nullptr)) {
+        return false;
+    }
+    CERT_CHAIN_PARA parameters{};
+    parameters.cbSize = sizeof parameters;
+    const CERT_CHAIN_CONTEXT* chain_raw = nullptr;
+    if (!CertGetCertificateChain(nullptr, server.get(), nullptr, extra.get(), &parameters, 0,
+                                 nullptr, &chain_raw)) {
+        return false;
+    }
+    const Chain chain(chain_raw);
+    const DWORD errors = chain->TrustStatus.dwErrorStatus;
+    if (errors == CERT_TRUST_NO_ERROR) {
+        return true;
+    }
+    if ((errors & ~static_cast<DWORD>(CERT_TRUST_IS_UNTRUSTED_ROOT)) != 0 || chain->cChain == 0) {
+        return false;
+    }
+    const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
+    const CERT_CONTEXT* root = simple->rgpElement[simple->cElement - 1]->pCertContext;
+    return CertCompareCertificate(X509_ASN_ENCODING, root->pCertInfo, authority->pCertInfo) !=
+           FALSE;
+}
+
+}  // namespace
+
+std::optional<std::time_t> ParseHttpDate(const std::string& text) {
+    SYSTEMTIME when{};
+    if (!WinHttpTimeToSystemTime(Widen(text).c_str(), &when)) {
+        return std::nullopt;
+    }
+    FILETIME file_time{};
+    if (!SystemTimeToFileTime(&when, &file_time)) {
+        return std::nullopt;
+    }
+    // FILETIME counts 100 ns steps from 1601; time_t seconds from 1970.
+    constexpr long long kEpochGap = 11644473600LL;
+    const long long steps =
+        static_cast<long long>(file_time.dwHighDateTime) << 32 | file_time.dwLowDateTime;
+    return static_cast<std::time_t>(steps / 10000000LL - kEpochGap);
+}
+
+struct Downloader::Session {
+    Internet internet;
+    Certificate authority;  // the extra one of ca_file, if any
+    // A request has been answered on this session, so a connection may be
+    // kept in its pool.
+    bool answered_before = false;
+};
+
+namespace {
+
+// One request on its way: the handles and the failure, if any.
+struct Exchange {
+    Internet connection;
+    Internet request;
+    DWORD error = 0;
+};
+
+void SetRequestOptions(HINTERNET request, const DownloadOptions& options, bool extra_authority) {
+    SetNumber(request, WINHTTP_OPTION_DISABLE_FEATURE,
+              WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION |
+                  (options.fresh_connections ? WINHTTP_DISABLE_KEEP_ALIVE : 0));
+    SetNumber(request, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, kMaxRedirects);
+    SetNumber(request, WINHTTP_OPTION_REDIRECT_POLICY, WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS);
+    // Wine ends a wait for the answer's headers only by this option, not by
+    // the receive time-out of WinHttpSetTimeouts; Windows honours both.
+    SetNumber(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT,
+              Milliseconds(options.stall_timeout_sec));
+    SetNumber(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, Milliseconds(options.stall_timeout_sec));
+    SetNumber(request, WINHTTP_OPTION_SEND_TIMEOUT, Milliseconds(options.stall_timeout_sec));
+    SetNumber(request, WINHTTP_OPTION_CONNECT_TIMEOUT, Milliseconds(options.connect_timeout_sec));
+    SetNumber(request, WINHTTP_OPTION_RESOLVE_TIMEOUT, Milliseconds(options.connect_timeout_sec));
+    if (extra_authority) {
+        // The chain is checked against the extra authority once the answer
+        // has come, before anything of it is kept.
+        SetNumber(request, WINHTTP_OPTION_SECURITY_FLAGS, SECURITY_FLAG_IGNORE_UNKNOWN_CA);
+    }
+}
+
+Exchange Send(HINTERNET internet, const Address& address, const DownloadOptions& options,
+              bool extra_authority) {
+    Exchange exchange;
+    exchange.connection.reset(WinHttpConnect(internet, address.host.c_str(), address.port, 0));
+    if (exchange.connection != nullptr) {
+        exchange.request.reset(WinHttpOpenRequest(
+            exchange.connection.get(), L"GET", address.path.c_str(), nullptr, WINHTTP_NO_REFERER,
+            WINHTTP_DEFAULT_ACCEPT_TYPES, address.secure ? WINHTTP_FLAG_SECURE : 0));
+    }
+    if (exchange.request == nullptr) {
+        exchange.error = GetLastError();
+        return exchange;
+    }
+    SetRequestOptions(exchange.request.get(), options, extra_authority && address.secure);
+    if (!WinHttpSendRequest(exchange.request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                            WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+        !WinHttpReceiveResponse(exchange.request.get(), nullptr)) {
+        exchange.error = GetLastError();
+    }
+    return exchange;
+}
+
+// A kept connection that the server closed under the request: nothing came.
+bool LostOnKeptConnection(DWORD error) {
+    return error == ERROR_WINHTTP_CONNECTION_ERROR ||
+           error == ERROR_WINHTTP_INVALID_SERVER_RESPONSE;
+}
+
+// Reads the body into the answer until its end, the size cap or a failure.
+Status ReadBody(HINTERNET request, Answer& answer, const std::string& url) {
+    char buffer[kReceiveBufferSize];
+    for (;;) {
+        DWORD got = 0;
+        if (!WinHttpReadData(request, buffer, sizeof buffer, &got)) {
+            return FailureOf(GetLastError(), url);
+        }
+        if (got == 0 || !answer.TakeBody(buffer, got)) {
+            return {};
+        }
+    }
+}
+
+Internet OpenInternet(const DownloadOptions& options) {
+    // No proxy of the system: the site is always reached directly.
+    Internet internet(WinHttpOpen(Widen(kUserAgent).c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    if (internet != nullptr) {
+        const int connect_ms = static_cast<int>(Milliseconds(options.connect_timeout_sec));
+        const int stall_ms = static_cast<int>(Milliseconds(options.stall_timeout_sec));
+        WinHttpSetTimeouts(internet.get(), connect_ms, connect_ms, stall_ms, stall_ms);
+    }
+    return internet;
+}
+
+}  // namespace
+
+Downloader::Downloader(DownloadOptions options) : options_(std::move(options)) {}
+
+Downloader::~Downloader() = default;
+
+DownloadResult Downloader::Fetch(const std::string& url, PageFile& page_file,
+                                 std::string* page_copy) {
+    Answer answer(page_file, page_copy, options_.max_page_bytes);
+    const Result<Address> address = CrackAddress(url);
+    if (!address.ok()) {
+        return answer.End(url, 0, address.error(), page_file);
+    }
+    if (session_ == nullptr || options_.fresh_connections) {
+        auto session = std::make_unique<Session>();
+        session->internet = OpenInternet(options_);
+        if (session->internet == nullptr) {
+            return answer.End(url, 0, FailureOf(GetLastError(), url), page_file);
+        }
+        if (!options_.ca_file.empty()) {
+            session->authority = LoadCertificate(options_.ca_file);
+        }
+        session_ = std::move(session);
+    }
+    const bool extra_authority = session_->authority != nullptr;
+    Exchange exchange = Send(session_->internet.get(), address.value(), options_, extra_authority);
+    if (exchange.error != 0 && LostOnKeptConnection(exchange.error) && session_->answered_before) {
+        exchange = Send(session_->internet.get(), address.value(), options_, extra_authority);
+    }
+    if (exchange.error != 0) {
+        return answer.End(url, 0, FailureOf(exchange.error, url), page_file);
+    }
+    HINTERNET request = exchange.request.get();
+    session_->answered_before = true;
+    if (extra_authority && address.value().secure &&
+        !ChainTrusted(request, session_->authority.get())) {
+        return answer.End(url, 0, FailureOf(ERROR_WINHTTP_SECURE_INVALID_CA, url), page_file);
+    }
+    const long status = StatusOf(request);
+    // A redirect WinHTTP did not follow is one to a scheme other than http
+    // and https, or past the limit.
+    if (status >= 300 && status < 400 && HeaderText(request, WINHTTP_QUERY_LOCATION)) {
+        return answer.End(url, status, FailureOf(ERROR_WINHTTP_REDIRECT_FAILED, url), page_file);
+    }
+    answer.Begin(RetryAfter(request));
+    Status transfer = ReadBody(request, answer, url);
+    const long long announced = ContentLength(request);
+    if (transfer.ok() && !answer.too_large() && announced >= 0 && answer.body_bytes() < announced) {
+        transfer = Error{ErrorKind::kCutShort, url,
+                         "body ended after " + std::to_string(answer.body_bytes()) + " of " +
+                             std::to_string(announced) + " bytes"};
+    }
+    return answer.End(url, status, std::move(transfer), page_file);
+}
+
+}  // namespace palvenor
