@@ -7,6 +7,7 @@
 #include "cli/cli_host.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
+#include "cli/console.h"
 #include "cli/message_lines.h"
 #include "cli/progress_display.h"
 #include "cli/report.h"
@@ -47,12 +48,12 @@ std::string DescribeSetupError(const Error& error) {
 // --help, --version and --list-areas answer at once; true when one did.
 bool AnswerInformation(const CliOptions& options) {
     if (options.help) {
-        std::fputs(UsageText().c_str(), stdout);
+        Print(stdout, UsageText());
     } else if (options.version) {
-        std::printf("%s %s\n", text::kProgramName, PALVENOR_CLI_VERSION);
+        PrintFormat(stdout, "%s %s\n", text::kProgramName, PALVENOR_CLI_VERSION);
     } else if (options.list_areas) {
         for (int i = 0; i < kAreaCount; ++i) {
-            std::printf("%d\t%s\n", i, AreaNames[i]);
+            PrintFormat(stdout, "%d\t%s\n", i, AreaNames[i]);
         }
     } else {
         return false;
@@ -75,6 +76,7 @@ int RunAndReport(const CliOptions& options, RunConfig config) {
     CliHost host(display, StopSignalled);
     InstallStopHandlers();
     const RunOutcome outcome = Execute(config, host);
+    RunEnded();
     display.Clear();
     PrintSummary(outcome, config.output_path, stdout, stderr);
     return ExitCodeFor(outcome);

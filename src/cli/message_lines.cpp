@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cli/cli_texts.h"
+#include "cli/console.h"
 
 namespace palvenor::cli {
 
@@ -11,8 +12,8 @@ void PrintMessage(std::FILE* stream, const std::string& text) {
     while (true) {
         const size_t newline = rest.find('\n');
         const std::string_view line = rest.substr(0, newline);
-        std::fprintf(stream, "%s: %.*s\n", text::kProgramName, static_cast<int>(line.size()),
-                     line.data());
+        PrintFormat(stream, "%s: %.*s\n", text::kProgramName, static_cast<int>(line.size()),
+                    line.data());
         if (newline == std::string_view::npos) {
             break;
         }

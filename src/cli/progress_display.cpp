@@ -1,7 +1,6 @@
 #include "cli/progress_display.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
+#include "cli/console.h"
 
 namespace palvenor::cli {
 
@@ -51,7 +50,7 @@ void ProgressDisplay::Stopping() {
 
 void ProgressDisplay::Clear() {
     if (mode_ == ProgressMode::kLive && last_live_draw_) {
-        std::fputs("\r\x1b[K", out_);
+        Print(out_, "\r\x1b[K");
         std::fflush(out_);
         last_live_draw_.reset();
     }
@@ -72,7 +71,7 @@ void ProgressDisplay::ShowLive(bool forced) {
         return;
     }
     const std::string line = FitToWidth(CurrentLine(), columns_ - 1);
-    std::fprintf(out_, "\r%s\x1b[K", line.c_str());
+    PrintFormat(out_, "\r%s\x1b[K", line.c_str());
     std::fflush(out_);
     last_live_draw_ = now;
 }
@@ -85,7 +84,7 @@ void ProgressDisplay::ShowPlain(bool forced) {
         }
         last_counter_line_ = now;
     }
-    std::fprintf(out_, "%s\n", CurrentLine().c_str());
+    PrintFormat(out_, "%s\n", CurrentLine().c_str());
     std::fflush(out_);
 }
 
@@ -97,15 +96,12 @@ ProgressMode ModeForStderr(bool quiet) {
     if (quiet) {
         return ProgressMode::kQuiet;
     }
-    return isatty(STDERR_FILENO) ? ProgressMode::kLive : ProgressMode::kPlain;
+    return IsConsole(stderr) ? ProgressMode::kLive : ProgressMode::kPlain;
 }
 
 int StderrColumns() {
-    winsize size{};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-        return size.ws_col;
-    }
-    return kDefaultColumns;
+    const int columns = ConsoleColumns(stderr);
+    return columns > 0 ? columns : kDefaultColumns;
 }
 
 }  // namespace palvenor::cli

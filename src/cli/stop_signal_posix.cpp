@@ -36,4 +36,7 @@ bool StopSignalled() {
     return g_stop_signalled.load(std::memory_order_relaxed);
 }
 
+// Nothing waits for the run here: a signal's handler returns at once.
+void RunEnded() {}
+
 }  // namespace palvenor::cli
