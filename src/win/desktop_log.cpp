@@ -1,0 +1,27 @@
+#include "win/desktop_log.h"
+
+#include <cstdio>
+
+#include "core/environment.h"
+#include "core/file_system.h"
+
+namespace palvenor::win {
+
+void LogDesktopCall(const std::string& line) {
+    static const std::string path = EnvironmentText("PALVENOR_DESKTOP_LOG");
+    if (path.empty()) {
+        return;
+    }
+    if (std::FILE* log = OpenStream(path, "ab")) {
+        std::fprintf(log, "%s\n", line.c_str());
+        std::fclose(log);
+    }
+}
+
+std::string Hex(unsigned long value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lx", value);
+    return text;
+}
+
+}  // namespace palvenor::win

@@ -1,0 +1,71 @@
+// The worker thread of one run. It drives the engine and reaches the window
+// only through its calls, each a message sent to the window and run on the
+// window's thread while the worker waits: the progress callbacks and, last,
+// the hand-over of the run's outcome. A sent message is served by every
+// message loop of the window's thread, a message box's and the save dialog's
+// included, so a call never waits for the user to answer a question.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+
+#include "core/run_host.h"
+#include "core/search_run.h"
+
+namespace palvenor::win {
+
+// The worker's calls as the window receives them.
+class WorkerCalls {
+public:
+    virtual ~WorkerCalls() = default;
+
+    virtual void SyncInitProgress(int area_total) = 0;
+    virtual void SyncStepArea() = 0;
+    virtual void SyncShowCount(int current_area, int hit_done, int hit_total) = 0;
+    virtual void SyncFinish(const RunOutcome& outcome) = 0;
+};
+
+// The message that carries a call; its lParam points to a std::function<void()>.
+inline constexpr UINT kWorkerCallMessage = WM_APP + 1;
+
+// Runs the call a kWorkerCallMessage carries.
+void ServeWorkerCall(LPARAM call);
+
+class TMyThread : private RunHost {
+public:
+    // Starts the run at once. calls lives on the thread that owns window and
+    // must outlive this object.
+    TMyThread(HWND window, WorkerCalls& calls, RunConfig config);
+    TMyThread(const TMyThread&) = delete;
+    TMyThread& operator=(const TMyThread&) = delete;
+    // Joins the thread.
+    ~TMyThread();
+
+    // Raises the stop flag; the run stops after the entry or area in work.
+    void RequestStop();
+    // Waits until the thread has ended, serving its calls meanwhile. Call on
+    // the window's thread.
+    void Join();
+
+private:
+    static DWORD WINAPI ThreadMain(void* self);
+
+    bool StopRequested() override;
+    void SyncInitProgress(const RunCounters& counters) override;
+    void SyncStepArea(const RunCounters& counters) override;
+    void SyncShowCount(const RunCounters& counters) override;
+    void SyncFinish(const RunOutcome& outcome) override;
+
+    // Runs call on the window's thread and waits for it.
+    void OnWindow(const std::function<void()>& call);
+
+    const HWND FWindow;
+    WorkerCalls& FCalls;
+    const RunConfig FConfig;
+    std::atomic<bool> FStop{false};
+    HANDLE FThread = nullptr;
+};
+
+}  // namespace palvenor::win
