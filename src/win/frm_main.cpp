@@ -8,21 +8,12 @@
 #include "core/areas.h"
 #include "core/messages.h"
 #include "core/wide_text.h"
+#include "win/control_ids.h"
 #include "win/resource_ids.h"
 #include "win/window_layout.h"
 
 namespace palvenor::win {
 namespace {
-
-enum ControlId : int {
-    kChkAreaId = 1001,
-    kLstAreaId,
-    kBtnActionId,
-    kBtnCancelId,
-    kLblStatus2Id,
-    kLblStatusId,
-    kPrgBarId,
-};
 
 // Fixed single border, system menu and minimise button only.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;

@@ -25,8 +25,6 @@ namespace palvenor::win {
 // Posted to itself when the window is first shown: the ticks are loaded
 // from the queue, once the window is on screen.
 inline constexpr UINT WM_LOADSETTINGS = WM_USER + 100;
-// The class the second copy looks for.
-inline constexpr wchar_t kWindowClass[] = L"TFrmMain";
 
 class TFrmMain : private ui::WindowControls, private ui::RunWorker, private WorkerCalls {
 public:

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "win/frm_main.h"
+#include "win/control_ids.h"
 
 namespace palvenor::win {
 
