@@ -16,11 +16,18 @@ constexpr char kStateFileName[] = "state.ini";
 
 }  // namespace
 
+std::string PortableFolder(const std::string& executable_dir) {
+    if (!IsWritableDirectory(executable_dir) || FileExists(executable_dir + kInstalledMarker)) {
+        return {};
+    }
+    return executable_dir;
+}
+
 std::string DefaultPageFilePath() {
     if (std::string path = EnvironmentText("PALVENOR_PAGE_FILE"); !path.empty()) {
         return path;
     }
-    if (const std::string dir = ExecutableDir(); IsWritableDirectory(dir)) {
+    if (const std::string dir = PortableFolder(ExecutableDir()); !dir.empty()) {
         return dir + kPageFileName;
     }
     return UserPageFolder() + kPageFileName;
@@ -30,7 +37,7 @@ std::string DefaultSettingsPath() {
     if (std::string path = EnvironmentText("PALVENOR_SETTINGS_FILE"); !path.empty()) {
         return path;
     }
-    if (const std::string dir = ExecutableDir(); IsWritableDirectory(dir)) {
+    if (const std::string dir = PortableFolder(ExecutableDir()); !dir.empty()) {
         return dir + kSettingsFileName;
     }
     return UserSettingsFolder() + kSettingsFileName;

@@ -1,6 +1,9 @@
 // Where the program keeps its files: beside the executable when that folder is
 // writable, so that a copy carried on a stick keeps its settings with it, and
-// in the per-user folders otherwise.
+// in the per-user folders otherwise. An installed copy always uses the
+// per-user folders, though a per-user install folder is writable: removing
+// the program must neither take the user's settings with it nor leave files
+// behind in its folder. The installer marks such a copy with a file beside it.
 #pragma once
 
 #include <string>
@@ -9,6 +12,13 @@
 #include "core/result.h"
 
 namespace palvenor {
+
+// The marker the installer leaves beside an installed executable.
+inline constexpr char kInstalledMarker[] = "palvenor.installed";
+
+// The folder of an executable, when the program's files belong there: it is
+// writable and holds no installer's marker. Empty otherwise.
+std::string PortableFolder(const std::string& executable_dir);
 
 // "tmp.dat": PALVENOR_PAGE_FILE, else beside the executable, else
 // the per-user folder of the system (user_folders.h).

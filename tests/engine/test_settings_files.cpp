@@ -161,5 +161,16 @@ TEST(PathsTest, OverridesAndFolders) {
     EXPECT_EQ(DirectoryOf("c.csv"), "");
 }
 
+// An unpacked copy keeps its files beside itself; an installed one, marked by
+// the installer, never does, though its folder is writable.
+TEST(PathsTest, OnlyAnUnpackedCopyKeepsFilesBesideItself) {
+    const std::string dir = test::MakeTempDir() + "/";
+    EXPECT_EQ(PortableFolder(dir), dir);
+    std::ofstream(dir + kInstalledMarker) << "";
+    EXPECT_EQ(PortableFolder(dir), "");
+    EXPECT_EQ(PortableFolder(dir + "missing/"), "");
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace palvenor
