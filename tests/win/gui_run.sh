@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# palvenor.exe under Wine on a virtual display, used as a person would: the
+# areas ticked from the keyboard, Start (Alt+R), the save dialog, a whole run
+# against the stand-in site on the Linux side, the completion question; the
+# CSV must be the bytes the Linux command line writes for the same areas.
+# Then Cancel during a run (the file keeps whole records, in order), a second
+# copy (leaves with 1 and brings the minimised first one back), closing
+# (kst.ini beside the unpacked copy), and the layout at 150 %.
+# Run under xvfb-run, with WINEPREFIX set. With PALVENOR_SCREENSHOT_DIR set,
+# the window is kept there as PNG at the end of the run and at 150 %.
+#   gui_run.sh PALVENOR_EXE WIN_PROBE_EXE LINUX_BUILD_DIR
+set -euo pipefail
+exe=$1
+probe_exe=$2
+linux_build=$3
+: "${WINEPREFIX:?}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+standin="$linux_build/src/standin/palvenor-standin"
+linux_cli="$linux_build/src/cli/palvenor-cli"
+for program in "$standin" "$linux_cli"; do
+  [ -x "$program" ] || { echo "missing $program: build the Linux tree first" >&2; exit 1; }
+done
+. "$root/scripts/lib/standin.sh"
+# Wine's own dialogs and buttons in Japanese, as on the systems the tool is for.
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+
+work=$(mktemp -d)
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ]; then
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+  fi
+  timeout 30 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f \
+    >/dev/null 2>&1 || true
+  stop_standin
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "gui_run: $*" >&2
+  [ -f "$work/desktop.log" ] && sed 's/^/  desktop: /' "$work/desktop.log" >&2
+  exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local tries=$(($1 * 5))
+  shift
+  while [ "$tries" -gt 0 ]; do
+    if "$@" >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.2
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+window_named() { xdotool search --name "^$1\$" | head -n 1 | grep .; }
+probe() { timeout 30 wine "$probe_exe" "$@" | tr -d '\r'; }
+logged() { grep -qF -- "$1" "$work/desktop.log"; }
+logged_count() { grep -cF -- "$1" "$work/desktop.log" || true; }
+state_has() { probe state | grep -qx -- "$1"; }
+windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
+ticked_count_is() { [ "$(probe ticks | wc -l)" -eq "$1" ]; }
+iconic_is() { [ "$(probe iconic)" = "$1" ]; }
+progress_calls_over() { [ "$(logged_count SetProgressValue)" -gt "$1" ]; }
+
+# The unpacked copy: a folder of its own, writable, so kst.ini and tmp.dat
+# live beside it.
+mkdir -p "$work/app"
+cp "$exe" "$work/app/palvenor.exe"
+export PALVENOR_LOCK_FILE="palvenor-gui-test-$$"
+export PALVENOR_DESKTOP_LOG="$work/desktop.log"
+: >"$work/desktop.log"
+
+start_app() {
+  (cd "$work/app" && timeout 300 wine "$work/app/palvenor.exe" >"$work/app.out" 2>&1
+   echo $? >"$work/app.rc") &
+  app_pid=$!
+  wait_for 60 window_named Palvenor || fail "the window did not appear"
+  window=$(window_named Palvenor)
+}
+
+# Saves under the given name through the save dialog Start opens.
+save_as() {
+  wait_for 30 window_named '取得情報の保存先を指定してください' || fail "no save dialog"
+  xdotool windowfocus --sync "$(window_named '取得情報の保存先を指定してください')"
+  sleep 0.5
+  xdotool key --delay 50 ctrl+a
+  xdotool type --delay 20 "$(windows_path "$1")"
+  xdotool key Return
+}
+
+answer_box() {
+  local box
+  box=$(window_named "$1") || fail "no box $1"
+  xdotool windowfocus --sync "$box"
+  sleep 0.3
+  xdotool key "$2"
+}
+
+start_standin "$standin" "$work/site.out" --scale small || fail "no stand-in site"
+export PALVENOR_SITE_BASE="$standin_base" PALVENOR_DELAY_MS=100
+
+# --- A whole run, from the keyboard.
+start_app
+layout=$(probe layout) || fail "controls outside the client area: $layout"
+[ "$(head -n 1 <<<"$layout")" = "client 327 235" ] || fail "layout at 96 dpi: $layout"
+# Wine has no taskbar to announce the button; the probe plays the shell.
+probe taskbar-button
+wait_for 20 logged "TaskbarButtonCreated hr=0x00000000" || fail "no taskbar list"
+
+xdotool windowfocus --sync "$window"
+sleep 0.5
+# The select-all box has the focus: Tab to the list, tick 北海道, two rows
+# down, tick 岩手県 (an area without entries).
+xdotool key --delay 100 Tab space Down Down space
+[ "$(probe ticks | paste -sd,)" = "0,2" ] || fail "ticked from the keyboard: $(probe ticks)"
+xdotool key alt+r
+save_as "$work/out.csv"
+
+wait_for 90 window_named '処理確認' || fail "no completion question"
+if [ -n "${PALVENOR_SCREENSHOT_DIR:-}" ]; then
+  import -window "$window" "$PALVENOR_SCREENSHOT_DIR/window-windows.png"
+fi
+# The window keeps its running state while the question is open.
+state_has "start=0 cancel=1 list=0 bar=1" || fail "state at the question: $(probe state)"
+for call in "MessageBeep 0x00000020" "FlashWindowEx flags=15 count=30 timeout=700" \
+  "SetProgressValue 2000 2000 hr=0x00000000"; do
+  logged "$call" || fail "not asked of the shell: $call"
+done
+answer_box '処理確認' Return
+wait_for 20 logged "MessageBox caption=処理確認 flags=0x00040124 answer=7" ||
+  fail "the completion question, No by Enter"
+wait_for 20 state_has "start=1 cancel=0 list=1 bar=0" || fail "not idle: $(probe state)"
+logged "SetProgressState 0 hr=0x00000000" || fail "taskbar progress not cleared"
+
+PALVENOR_PAGE_FILE="$work/linux.dat" PALVENOR_LOCK_FILE="$work/lock" \
+  PALVENOR_SETTINGS_FILE="$work/linux.ini" timeout 60 "$linux_cli" --quiet --areas 0,2 \
+  --delay-ms 0 --output "$work/linux.csv"
+cmp "$work/out.csv" "$work/linux.csv" || fail "the window's CSV differs from the command line's"
+[ "$(wc -l <"$work/linux.csv")" -gt 1 ] || fail "no records"
+echo "whole run: $(wc -c <"$work/out.csv") bytes, the same as the Linux command line's"
+
+# --- Cancel during a run over every area.
+x=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^X=//p')
+y=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^Y=//p')
+xdotool mousemove $((x + 20)) $((y + 18)) click 1
+wait_for 10 ticked_count_is 53 || fail "select-all ticked $(probe ticks | wc -l)"
+xdotool windowfocus --sync "$window"
+before=$(logged_count SetProgressValue)
+xdotool key alt+r
+save_as "$work/stopped.csv"
+wait_for 60 progress_calls_over $((before + 5)) || fail "the run did not get going"
+xdotool windowfocus --sync "$window"
+xdotool key alt+c
+wait_for 20 window_named '中断確認' || fail "no Cancel question"
+answer_box '中断確認' Return
+wait_for 60 state_has "start=1 cancel=0 list=1 bar=0" || fail "not idle after Cancel"
+logged "MessageBox caption=中断確認 flags=0x00040024 answer=6" || fail "Cancel question, Yes by Enter"
+[ "$(logged_count 'caption=処理確認')" -eq 1 ] || fail "a stopped run asked the completion question"
+PALVENOR_PAGE_FILE="$work/linux.dat" PALVENOR_LOCK_FILE="$work/lock" \
+  PALVENOR_SETTINGS_FILE="$work/linux.ini" timeout 60 "$linux_cli" --quiet --areas all \
+  --delay-ms 0 --output "$work/linux-all.csv"
+stopped=$(wc -c <"$work/stopped.csv")
+[ "$stopped" -lt "$(wc -c <"$work/linux-all.csv")" ] || fail "Cancel did not stop the run"
+cmp -n "$stopped" "$work/stopped.csv" "$work/linux-all.csv" ||
+  fail "the stopped file is not the start of the whole one"
+echo "stopped run: $stopped bytes, whole records in order"
+
+# --- A second copy leaves with 1 and brings the first back.
+probe minimize
+wait_for 10 iconic_is 1 || fail "could not minimise"
+set +e
+(cd "$work/app" && timeout 60 wine "$work/app/palvenor.exe")
+second=$?
+set -e
+[ "$second" -eq 1 ] || fail "second copy exit $second"
+wait_for 10 iconic_is 0 || fail "the first copy stayed minimised"
+
+# --- Closing when idle keeps the ticks beside the unpacked copy.
+probe close
+wait_for 30 test -f "$work/app.rc" || fail "the window did not close"
+[ "$(cat "$work/app.rc")" = 0 ] || fail "exit $(cat "$work/app.rc")"
+app_pid=""
+grep -q "^Area=$(printf '1%.0s' $(seq 53))" "$work/app/kst.ini" || fail "kst.ini: $(cat "$work/app/kst.ini")"
+[ ! -e "$work/app/tmp.dat" ] || fail "tmp.dat left behind"
+
+# --- At 150 % the layout scales and nothing leaves the client area.
+timeout 30 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
+rm -f "$work/app.rc"
+start_app
+layout=$(probe layout) || fail "controls outside the client area at 144 dpi: $layout"
+[ "$(head -n 1 <<<"$layout")" = "client 490 352" ] || fail "layout at 144 dpi: $layout"
+if [ -n "${PALVENOR_SCREENSHOT_DIR:-}" ]; then
+  import -window "$window" "$PALVENOR_SCREENSHOT_DIR/window-windows-144dpi.png"
+fi
+probe close
+wait_for 30 test -f "$work/app.rc" || fail "the window did not close at 144 dpi"
+app_pid=""
+echo "layout: 327 x 235 at 96 dpi, 490 x 352 at 144 dpi"

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The download made from the build (packaging/windows/make-packages): the zip
+# holds the two programs, the README and the licence in one folder. The
+# installer under Wine: a silent install (/S) puts the programs into
+# %LOCALAPPDATA%\Programs\Palvenor with a Start-menu shortcut and an
+# Uninstall key under HKCU; the installed palvenor-cli.exe takes its area and
+# the site from kst.ini in %APPDATA%\Palvenor (not beside itself) and writes
+# the bytes the Linux command line writes; the silent uninstaller removes
+# every installed file, the shortcut and the key, and leaves the settings.
+# Needs WINEPREFIX set.
+#   installer_run.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
+set -euo pipefail
+windows_build=$1
+linux_build=$2
+: "${WINEPREFIX:?}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+standin="$linux_build/src/standin/palvenor-standin"
+linux_cli="$linux_build/src/cli/palvenor-cli"
+for program in "$standin" "$linux_cli"; do
+  [ -x "$program" ] || { echo "missing $program: build the Linux tree first" >&2; exit 1; }
+done
+. "$root/scripts/lib/standin.sh"
+
+work=$(mktemp -d)
+trap 'stop_standin; rm -rf "$work"' EXIT
+fail() {
+  echo "installer_run: $*" >&2
+  exit 1
+}
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local tries=$(($1 * 5))
+  shift
+  while [ "$tries" -gt 0 ]; do
+    if "$@" >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.2
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# A Windows folder of the prefix, as a Linux path.
+folder() { timeout 30 winepath -u "$(timeout 30 wine cmd /c echo "%$1%" | tr -d '\r\n')" | tr -d '\n'; }
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Palvenor'
+key_present() { timeout 30 wine reg query "$uninstall_key" >/dev/null 2>&1; }
+key_absent() { ! key_present; }
+gone() { [ ! -e "$1" ]; }
+
+packages=$("$root/packaging/windows/make-packages" "$windows_build" "$work/dist")
+zip=$(sed -n 1p <<<"$packages")
+setup=$(sed -n 2p <<<"$packages")
+name=$(basename "$zip" -windows-x64.zip)
+contents=$(cd "$work" && cmake -E tar tf "$zip" | sort | paste -sd' ')
+expected="$name/ $name/LICENSE.txt $name/README.txt $name/palvenor-cli.exe $name/palvenor.exe"
+[ "$contents" = "$expected" ] || fail "the zip holds: $contents"
+echo "zip: $contents"
+
+local_app_data=$(folder LOCALAPPDATA)
+app_data=$(folder APPDATA)
+[ -n "$local_app_data" ] && [ -n "$app_data" ] || fail "no user folders in the prefix"
+install_dir="$local_app_data/Programs/Palvenor"
+shortcut="$app_data/Microsoft/Windows/Start Menu/Programs/Palvenor.lnk"
+settings_dir="$app_data/Palvenor"
+# The uninstaller copies itself away and returns at once; wait for its work.
+uninstall() {
+  timeout 60 wine "$install_dir/uninstall.exe" /S || fail "the uninstaller failed to start"
+  wait_for 60 gone "$install_dir" || fail "left behind: $(ls "$install_dir")"
+}
+# What a failed earlier run left.
+if [ -e "$install_dir/uninstall.exe" ]; then
+  uninstall
+fi
+
+timeout 120 wine "$setup" /S || fail "the installer failed"
+for file in palvenor.exe palvenor-cli.exe README.txt LICENSE.txt palvenor.installed uninstall.exe; do
+  [ -f "$install_dir/$file" ] || fail "not installed: $file"
+done
+[ -f "$shortcut" ] || fail "no Start-menu shortcut"
+key_present || fail "no Uninstall key"
+timeout 30 wine reg query "$uninstall_key" /v DisplayVersion | grep -q 'DisplayVersion' ||
+  fail "no version in the Uninstall key"
+echo "installed: $(ls "$install_dir" | paste -sd' ')"
+
+# The installed copy reads kst.ini from the user's folder: area 0 ticked.
+start_standin "$standin" "$work/site.out" --scale small || fail "no stand-in site"
+mkdir -p "$settings_dir"
+printf '[Config]\r\nArea=1\r\nSiteBase=%s\r\n' "$standin_base" >"$settings_dir/kst.ini"
+(cd "$work" && PALVENOR_LOCK_FILE="palvenor-installer-test-$$" \
+  timeout 60 wine "$install_dir/palvenor-cli.exe" --quiet --delay-ms 0 --output 'Z:'"${work//\//\\}"'\win.csv')
+PALVENOR_PAGE_FILE="$work/linux.dat" PALVENOR_LOCK_FILE="$work/lock" \
+  PALVENOR_SETTINGS_FILE="$work/linux.ini" timeout 60 "$linux_cli" --quiet --areas 0 \
+  --site-base "$standin_base" --delay-ms 0 --output "$work/linux.csv"
+cmp "$work/win.csv" "$work/linux.csv" || fail "the installed command line's CSV differs"
+[ ! -e "$install_dir/kst.ini" ] && [ ! -e "$install_dir/tmp.dat" ] ||
+  fail "the installed copy kept files beside itself"
+echo "installed palvenor-cli.exe: $(wc -c <"$work/win.csv") bytes, the same as the Linux command line's"
+
+uninstall
+wait_for 30 gone "$shortcut" || fail "the shortcut is still there"
+wait_for 30 key_absent || fail "the Uninstall key is still there"
+[ -f "$settings_dir/kst.ini" ] || fail "uninstalling took the user's settings"
+rm -rf "$settings_dir"
+echo "uninstalled: the folder, the shortcut and the key are gone; the settings stay"

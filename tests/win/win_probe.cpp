@@ -1,0 +1,110 @@
+// Looks at the running window from another process, as the tests under Wine
+// need: its size and controls, their state, and the shell's side of the
+// conversation that Wine does not hold (the taskbar button's announcement).
+//   win_probe layout           client size and controls; fails when a control
+//                              reaches outside the client area
+//   win_probe state            which buttons are enabled, the bar, the status lines
+//   win_probe ticks            the ticked areas' indexes, one a line
+//   win_probe taskbar-button   sends TaskbarButtonCreated, as the shell does
+//   win_probe minimize | iconic | close
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/wide_text.h"
+#include "win/control_ids.h"
+
+namespace {
+
+int Layout(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    std::printf("client %ld %ld\n", client.right, client.bottom);
+    int outside = 0;
+    for (int id = palvenor::win::kChkAreaId; id <= palvenor::win::kPrgBarId; ++id) {
+        const HWND control = GetDlgItem(window, id);
+        RECT rect{};
+        GetWindowRect(control, &rect);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+        std::printf("control %d %ld %ld %ld %ld\n", id, rect.left, rect.top, rect.right,
+                    rect.bottom);
+        if (rect.left < 0 || rect.top < 0 || rect.right > client.right ||
+            rect.bottom > client.bottom) {
+            ++outside;
+        }
+    }
+    return outside == 0 ? 0 : 1;
+}
+
+std::string ControlText(HWND window, int id) {
+    wchar_t text[256] = {};
+    GetDlgItemTextW(window, id, text, 256);
+    return palvenor::Narrow(text);
+}
+
+int State(HWND window) {
+    const auto enabled = [window](int id) { return IsWindowEnabled(GetDlgItem(window, id)) != 0; };
+    std::printf("start=%d cancel=%d list=%d bar=%d\n", enabled(palvenor::win::kBtnActionId),
+                enabled(palvenor::win::kBtnCancelId), enabled(palvenor::win::kLstAreaId),
+                IsWindowVisible(GetDlgItem(window, palvenor::win::kPrgBarId)) != 0);
+    std::printf("status2=%s\nstatus=%s\n",
+                ControlText(window, palvenor::win::kLblStatus2Id).c_str(),
+                ControlText(window, palvenor::win::kLblStatusId).c_str());
+    return 0;
+}
+
+// The ticked rows of the area list: a row's item data is its tick.
+int Ticks(HWND window) {
+    const HWND list = GetDlgItem(window, palvenor::win::kLstAreaId);
+    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        if (SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) == 1) {
+            std::printf("%d\n", static_cast<int>(i));
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr,
+                     "usage: win_probe layout|state|ticks|taskbar-button|minimize|iconic|close\n");
+        return 2;
+    }
+    // Sizes as the window itself sees them, not scaled for an unaware program.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    const HWND window = FindWindowW(palvenor::win::kWindowClass, nullptr);
+    if (window == nullptr) {
+        std::fprintf(stderr, "win_probe: no window\n");
+        return 3;
+    }
+    const std::string command = argv[1];
+    if (command == "layout") {
+        return Layout(window);
+    }
+    if (command == "state") {
+        return State(window);
+    }
+    if (command == "taskbar-button") {
+        return PostMessageW(window, RegisterWindowMessageW(L"TaskbarButtonCreated"), 0, 0) ? 0 : 1;
+    }
+    if (command == "ticks") {
+        return Ticks(window);
+    }
+    if (command == "minimize") {
+        ShowWindow(window, SW_MINIMIZE);
+        return 0;
+    }
+    if (command == "iconic") {
+        std::printf("%d\n", IsIconic(window) != 0);
+        return 0;
+    }
+    if (command == "close") {
+        return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
+    }
+    std::fprintf(stderr, "win_probe: unknown command %s\n", command.c_str());
+    return 2;
+}
