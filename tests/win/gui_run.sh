@@ -3,7 +3,9 @@
 # areas ticked from the keyboard, Start (Alt+R), the save dialog, a whole run
 # against the stand-in site on the Linux side, the completion question; the
 # CSV must be the bytes the Linux command line writes for the same areas.
-# Then Cancel during a run (the file keeps whole records, in order), a second
+# Then Cancel during a run (the file keeps whole records, in order), a run
+# that ends while the Cancel question is open (the question goes, the end is
+# shown, Yes hands the file to the shell), a second
 # copy (leaves with 1 and brings the minimised first one back), closing
 # (kst.ini beside the unpacked copy), and the layout at 150 %.
 # Run under xvfb-run, with WINEPREFIX set. With PALVENOR_SCREENSHOT_DIR set,
@@ -87,23 +89,26 @@ start_app() {
 # Saves under the given name through the save dialog Start opens.
 save_as() {
   wait_for 30 window_named '取得情報の保存先を指定してください' || fail "no save dialog"
-  xdotool windowfocus --sync "$(window_named '取得情報の保存先を指定してください')"
+  focus "$(window_named '取得情報の保存先を指定してください')"
   sleep 0.5
   xdotool key --delay 50 ctrl+a
   xdotool type --delay 20 "$(windows_path "$1")"
   xdotool key Return
 }
 
+# Focus can fail while a window is still being mapped: tried for a while.
+focus() { wait_for 10 timeout 5 xdotool windowfocus --sync "$1" || fail "could not focus $1"; }
+
 answer_box() {
   local box
   box=$(window_named "$1") || fail "no box $1"
-  xdotool windowfocus --sync "$box"
+  focus "$box"
   sleep 0.3
   xdotool key "$2"
 }
 
 start_standin "$standin" "$work/site.out" --scale small || fail "no stand-in site"
-export PALVENOR_SITE_BASE="$standin_base" PALVENOR_DELAY_MS=100
+export PALVENOR_SITE_BASE="$standin_base" PALVENOR_DELAY_MS=50
 
 # --- A whole run, from the keyboard.
 start_app
@@ -113,7 +118,7 @@ layout=$(probe layout) || fail "controls outside the client area: $layout"
 probe taskbar-button
 wait_for 20 logged "TaskbarButtonCreated hr=0x00000000" || fail "no taskbar list"
 
-xdotool windowfocus --sync "$window"
+focus "$window"
 sleep 0.5
 # The select-all box has the focus: Tab to the list, tick 北海道, two rows
 # down, tick 岩手県 (an area without entries).
@@ -150,12 +155,12 @@ x=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^X=//p')
 y=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^Y=//p')
 xdotool mousemove $((x + 20)) $((y + 18)) click 1
 wait_for 10 ticked_count_is 53 || fail "select-all ticked $(probe ticks | wc -l)"
-xdotool windowfocus --sync "$window"
+focus "$window"
 before=$(logged_count SetProgressValue)
 xdotool key alt+r
 save_as "$work/stopped.csv"
 wait_for 60 progress_calls_over $((before + 5)) || fail "the run did not get going"
-xdotool windowfocus --sync "$window"
+focus "$window"
 xdotool key alt+c
 wait_for 20 window_named '中断確認' || fail "no Cancel question"
 answer_box '中断確認' Return
@@ -170,6 +175,32 @@ stopped=$(wc -c <"$work/stopped.csv")
 cmp -n "$stopped" "$work/stopped.csv" "$work/linux-all.csv" ||
   fail "the stopped file is not the start of the whole one"
 echo "stopped run: $stopped bytes, whole records in order"
+
+# --- The run ends while the Cancel question is open: the worker's calls are
+# served inside the question's own loop, the question goes, and the end is
+# shown. Every area, so the file is the command line's whole one.
+before=$(logged_count SetProgressValue)
+xdotool key alt+r
+save_as "$work/whole.csv"
+wait_for 60 progress_calls_over $((before + 2)) || fail "the run did not get going"
+focus "$window"
+xdotool key alt+c
+wait_for 20 window_named '中断確認' || fail "no Cancel question"
+wait_for 120 window_named '処理確認' || fail "the run did not end under the open question"
+logged "MessageBox caption=中断確認 flags=0x00040024 answer=7" ||
+  fail "the Cancel question was not taken away as No"
+# Yes: open the file. Wine associates no program with .csv files.
+answer_box '処理確認' y
+wait_for 20 logged "ShellExecute open result=" || fail "the file was not handed to the shell"
+if ! grep -q 'ShellExecute open result=\([3-9][3-9]\|[0-9]\{3,\}\)' "$work/desktop.log"; then
+  wait_for 20 window_named Error || fail "no Error box when no program took the file"
+  answer_box Error Return
+  wait_for 20 logged "MessageBox caption=Error flags=0x00040040" || fail "the Error box's style"
+fi
+wait_for 20 state_has "start=1 cancel=0 list=1 bar=0" || fail "not idle: $(probe state)"
+cmp "$work/whole.csv" "$work/linux-all.csv" || fail "the whole run's CSV differs"
+echo "run ended under the Cancel question: $(wc -c <"$work/whole.csv") bytes, the whole file;" \
+  "$(grep -o 'ShellExecute open result=[0-9]*' "$work/desktop.log")"
 
 # --- A second copy leaves with 1 and brings the first back.
 probe minimize
