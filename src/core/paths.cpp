@@ -16,28 +16,33 @@ constexpr char kStateFileName[] = "state.ini";
 
 }  // namespace
 
-std::string PortableFolder(const std::string& executable_dir) {
-    if (!IsWritableDirectory(executable_dir) || FileExists(executable_dir + kInstalledMarker)) {
+Layout BuiltLayout() {
+    return PALVENOR_INSTALLED_LAYOUT ? Layout::kInstalled : Layout::kPortable;
+}
+
+std::string PortableFolder(const std::string& executable_dir, Layout layout) {
+    if (layout == Layout::kInstalled || !IsWritableDirectory(executable_dir) ||
+        FileExists(executable_dir + kInstalledMarker)) {
         return {};
     }
     return executable_dir;
 }
 
-std::string DefaultPageFilePath() {
+std::string DefaultPageFilePath(Layout layout) {
     if (std::string path = EnvironmentText("PALVENOR_PAGE_FILE"); !path.empty()) {
         return path;
     }
-    if (const std::string dir = PortableFolder(ExecutableDir()); !dir.empty()) {
+    if (const std::string dir = PortableFolder(ExecutableDir(), layout); !dir.empty()) {
         return dir + kPageFileName;
     }
     return UserPageFolder() + kPageFileName;
 }
 
-std::string DefaultSettingsPath() {
+std::string DefaultSettingsPath(Layout layout) {
     if (std::string path = EnvironmentText("PALVENOR_SETTINGS_FILE"); !path.empty()) {
         return path;
     }
-    if (const std::string dir = PortableFolder(ExecutableDir()); !dir.empty()) {
+    if (const std::string dir = PortableFolder(ExecutableDir(), layout); !dir.empty()) {
         return dir + kSettingsFileName;
     }
     return UserSettingsFolder() + kSettingsFileName;

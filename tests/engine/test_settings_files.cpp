@@ -148,28 +148,53 @@ TEST(PathsTest, OverridesAndFolders) {
     setenv("PALVENOR_PAGE_FILE", "/x/tmp.dat", 1);
     setenv("PALVENOR_SETTINGS_FILE", "/x/kst.ini", 1);
     setenv("PALVENOR_LOCK_FILE", "/x/lock", 1);
-    EXPECT_EQ(DefaultPageFilePath(), "/x/tmp.dat");
-    EXPECT_EQ(DefaultSettingsPath(), "/x/kst.ini");
+    for (const Layout layout : {Layout::kPortable, Layout::kInstalled}) {
+        EXPECT_EQ(DefaultPageFilePath(layout), "/x/tmp.dat");
+        EXPECT_EQ(DefaultSettingsPath(layout), "/x/kst.ini");
+    }
     EXPECT_EQ(DefaultLockPath(), "/x/lock");
     unsetenv("PALVENOR_PAGE_FILE");
     unsetenv("PALVENOR_SETTINGS_FILE");
     unsetenv("PALVENOR_LOCK_FILE");
-    // The test's own folder is writable: the files sit beside the executable.
-    EXPECT_EQ(DefaultPageFilePath(), ExecutableDir() + "tmp.dat");
-    EXPECT_EQ(DefaultSettingsPath(), ExecutableDir() + "kst.ini");
     EXPECT_EQ(DirectoryOf("/a/b/c.csv"), "/a/b/");
     EXPECT_EQ(DirectoryOf("c.csv"), "");
 }
 
-// An unpacked copy keeps its files beside itself; an installed one, marked by
-// the installer, never does, though its folder is writable.
+// An unpacked copy keeps its files beside itself; an installed one, built
+// with the installed layout or marked by the installer, never does, though
+// its folder is writable.
 TEST(PathsTest, OnlyAnUnpackedCopyKeepsFilesBesideItself) {
     const std::string dir = test::MakeTempDir() + "/";
-    EXPECT_EQ(PortableFolder(dir), dir);
+    EXPECT_EQ(PortableFolder(dir, Layout::kPortable), dir);
+    EXPECT_EQ(PortableFolder(dir, Layout::kInstalled), "");
     std::ofstream(dir + kInstalledMarker) << "";
-    EXPECT_EQ(PortableFolder(dir), "");
-    EXPECT_EQ(PortableFolder(dir + "missing/"), "");
+    EXPECT_EQ(PortableFolder(dir, Layout::kPortable), "");
+    EXPECT_EQ(PortableFolder(dir + "missing/", Layout::kPortable), "");
     std::filesystem::remove_all(dir);
+}
+
+// The test's own folder is writable, as /usr/bin is for root.
+TEST(PathsTest, LayoutDecidesBetweenExecutableFolderAndUserFolders) {
+    const std::string home = test::MakeTempDir();
+    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    struct Case {
+        Layout layout;
+        std::string page_file, settings;
+    };
+    const Case cases[] = {
+        {Layout::kPortable, ExecutableDir() + "tmp.dat", ExecutableDir() + "kst.ini"},
+        {Layout::kInstalled, home + "/palvenor/tmp.dat", home + "/config/palvenor/kst.ini"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DefaultPageFilePath(c.layout), c.page_file);
+        EXPECT_EQ(DefaultSettingsPath(c.layout), c.settings);
+    }
+    EXPECT_TRUE(IsDirectory(home + "/config/palvenor/"));
+    EXPECT_EQ(DefaultLockPath(), home + "/Kestova_Search");
+    unsetenv("XDG_RUNTIME_DIR");
+    unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace
