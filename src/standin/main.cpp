@@ -14,6 +14,7 @@ const char kUsage[] =
     "usage: palvenor-standin [--port N] [--scale small|full] [--tls CERT KEY]\n"
     "                        [--rtt-ms N] [--no-keep-alive] [--idle-drop-ms N]\n"
     "       palvenor-standin --make-cert CERT KEY\n"
+    "       palvenor-standin -h|--help|--version\n"
     "Serves on 127.0.0.1 (port 0: a free one) and prints its address once it listens.\n"
     "Connections are kept for up to 100 requests and 5 s idle.\n"
     "--rtt-ms N        plays a link with a round trip of N ms: a new connection\n"
@@ -26,6 +27,8 @@ struct Arguments {
     int port = 0;
     palvenor::standin::Options options;
     std::string make_cert, make_key;
+    bool help = false;
+    bool version = false;
 };
 
 std::optional<int> ParseNumber(const char* text, long max) {
@@ -53,6 +56,10 @@ bool Parse(int argc, char** argv, Arguments& args) {
                 return false;
             }
             (flag == "--rtt-ms" ? args.options.link.rtt_ms : args.options.link.idle_drop_ms) = *ms;
+        } else if (flag == "--help" || flag == "-h") {
+            args.help = true;
+        } else if (flag == "--version") {
+            args.version = true;
         } else if (flag == "--no-keep-alive") {
             args.options.max_requests_per_connection = 1;
         } else if (flag == "--scale" && left >= 1) {
@@ -92,6 +99,14 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, args)) {
         std::cerr << kUsage;
         return 2;
+    }
+    if (args.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (args.version) {
+        std::cout << "palvenor-standin " << PALVENOR_STANDIN_VERSION << "\n";
+        return 0;
     }
     if (!args.make_cert.empty()) {
         if (!palvenor::standin::MakeSelfSignedCertificate(args.make_cert, args.make_key)) {
