@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "core/ansi_text.h"
 #include "core/cp932.h"
 #include "core/cp932_table.h"
+#include "core/wide_text.h"
 
 namespace palvenor {
 
@@ -45,21 +47,30 @@ std::unique_ptr<CodeTable> BuildCodeTable() {
     return table;
 }
 
-// Undecodable bytes become U+FFFD, as the system decoder gives them.
+// Undecodable bytes become U+FFFD one by one, as on Linux: the system decoder
+// would give its default character (U+30FB) for a cut-off lead byte, and
+// single bytes the standard table lacks (0x80, 0xA0, 0xFD-0xFF) decode only
+// to private or control characters nobody should be shown.
 std::string AnsiToUtf8(std::string_view ansi) {
-    if (ansi.empty()) {
-        return {};
+    std::wstring wide;
+    size_t at = 0;
+    while (at < ansi.size()) {
+        const auto byte = static_cast<unsigned char>(ansi[at]);
+        const size_t length = IsLeadByte(byte) ? 2 : 1;
+        wchar_t unit = 0xFFFD;
+        if (byte < 0x80) {
+            unit = byte;
+        } else if (at + length <= ansi.size() && byte != 0x80 && byte != 0xA0 && byte < 0xFD &&
+                   MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, ansi.data() + at,
+                                       static_cast<int>(length), &unit, 1) == 1) {
+            at += length;
+            wide += unit;
+            continue;
+        }
+        wide += unit;
+        ++at;
     }
-    const int size = static_cast<int>(ansi.size());
-    const int length = MultiByteToWideChar(kCodePage, 0, ansi.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(kCodePage, 0, ansi.data(), size, wide.data(), length);
-    const int utf8_length =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(utf8_length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), utf8_length, nullptr,
-                        nullptr);
-    return utf8;
+    return Narrow(wide);
 }
 
 }  // namespace palvenor

@@ -6,9 +6,12 @@
 #include <wincrypt.h>
 #include <winhttp.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/ansi_text.h"
@@ -21,7 +24,7 @@ namespace palvenor {
 namespace {
 
 constexpr DWORD kReceiveBufferSize = 16 * 1024;
-constexpr DWORD kMaxRedirects = 10;
+constexpr int kMaxRedirects = 10;
 // Winsock's own code, which Wine gives for a time-out where Windows gives
 // ERROR_WINHTTP_TIMEOUT.
 constexpr DWORD kSocketTimedOut = 10060;
@@ -252,14 +255,6 @@ std::optional<std::time_t> ParseHttpDate(const std::string& text) {
     return static_cast<std::time_t>(steps / 10000000LL - kEpochGap);
 }
 
-struct Downloader::Session {
-    Internet internet;
-    Certificate authority;  // the extra one of ca_file, if any
-    // A request has been answered on this session, so a connection may be
-    // kept in its pool.
-    bool answered_before = false;
-};
-
 namespace {
 
 // One request on its way: the handles and the failure, if any.
@@ -273,8 +268,9 @@ void SetRequestOptions(HINTERNET request, const DownloadOptions& options, bool e
     SetNumber(request, WINHTTP_OPTION_DISABLE_FEATURE,
               WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION |
                   (options.fresh_connections ? WINHTTP_DISABLE_KEEP_ALIVE : 0));
-    SetNumber(request, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, kMaxRedirects);
-    SetNumber(request, WINHTTP_OPTION_REDIRECT_POLICY, WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS);
+    // Redirects are followed here, not by WinHTTP: Wine's follows one to
+    // file: as a path on the same site.
+    SetNumber(request, WINHTTP_OPTION_REDIRECT_POLICY, WINHTTP_OPTION_REDIRECT_POLICY_NEVER);
     // Wine ends a wait for the answer's headers only by this option, not by
     // the receive time-out of WinHttpSetTimeouts; Windows honours both.
     SetNumber(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT,
@@ -290,8 +286,8 @@ void SetRequestOptions(HINTERNET request, const DownloadOptions& options, bool e
     }
 }
 
-Exchange Send(HINTERNET internet, const Address& address, const DownloadOptions& options,
-              bool extra_authority) {
+Exchange SendOnce(HINTERNET internet, const Address& address, const DownloadOptions& options,
+                  bool extra_authority) {
     Exchange exchange;
     exchange.connection.reset(WinHttpConnect(internet, address.host.c_str(), address.port, 0));
     if (exchange.connection != nullptr) {
@@ -303,7 +299,7 @@ Exchange Send(HINTERNET internet, const Address& address, const DownloadOptions&
         exchange.error = GetLastError();
         return exchange;
     }
-    SetRequestOptions(exchange.request.get(), options, extra_authority && address.secure);
+    SetRequestOptions(exchange.request.get(), options, extra_authority);
     if (!WinHttpSendRequest(exchange.request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                             WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
         !WinHttpReceiveResponse(exchange.request.get(), nullptr)) {
@@ -332,6 +328,70 @@ Status ReadBody(HINTERNET request, Answer& answer, const std::string& url) {
     }
 }
 
+// A header block that is followed rather than kept, as libcurl does.
+bool IsFollowed(long status, bool has_location) {
+    return status >= 300 && status < 400 && status != 304 && has_location;
+}
+
+// The scheme a Location begins with, lower-cased; empty for a relative one.
+std::string SchemeOf(std::string_view location) {
+    const size_t colon = location.find(':');
+    if (colon == std::string_view::npos || colon == 0 || location.find_first_of("/?#") < colon) {
+        return {};
+    }
+    std::string scheme(location.substr(0, colon));
+    for (char& c : scheme) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') {
+            return {};
+        }
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return scheme;
+}
+
+// The address a Location names, read against the address that gave it;
+// only http and https are followed.
+Result<std::string> RedirectTarget(const std::string& from, const std::string& url,
+                                   std::string_view location) {
+    location = TrimView(location);
+    const std::string scheme = SchemeOf(location);
+    if (!scheme.empty()) {
+        if (scheme != "http" && scheme != "https") {
+            return Error{ErrorKind::kRedirect, url, "redirect to " + scheme + ": not followed"};
+        }
+        return std::string(location);
+    }
+    const size_t host_start = from.find("://") + 3;
+    if (location.substr(0, 2) == "//") {
+        return from.substr(0, host_start - 2) + std::string(location);
+    }
+    const size_t path_start = std::min(from.find('/', host_start), from.size());
+    if (!location.empty() && location.front() == '/') {
+        return from.substr(0, path_start) + std::string(location);
+    }
+    const std::string path = from.substr(0, from.find_first_of("?#", path_start));
+    const size_t last_slash = path.rfind('/');
+    const std::string folder = last_slash == std::string::npos || last_slash < path_start
+                                   ? path + "/"
+                                   : path.substr(0, last_slash + 1);
+    return folder + std::string(location);
+}
+
+// Keeps the answer: its body into the page file, checked against the
+// length it announced.
+DownloadResult ReadAnswer(HINTERNET request, const std::string& url, long status, Answer& answer,
+                          PageFile& page_file) {
+    answer.Begin(RetryAfter(request));
+    Status transfer = ReadBody(request, answer, url);
+    const long long announced = ContentLength(request);
+    if (transfer.ok() && !answer.too_large() && announced >= 0 && answer.body_bytes() < announced) {
+        transfer = Error{ErrorKind::kCutShort, url,
+                         "body ended after " + std::to_string(answer.body_bytes()) + " of " +
+                             std::to_string(announced) + " bytes"};
+    }
+    return answer.End(url, status, std::move(transfer), page_file);
+}
+
 Internet OpenInternet(const DownloadOptions& options) {
     // No proxy of the system: the site is always reached directly.
     Internet internet(WinHttpOpen(Widen(kUserAgent).c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY,
@@ -346,6 +406,40 @@ Internet OpenInternet(const DownloadOptions& options) {
 
 }  // namespace
 
+struct Downloader::Session {
+    // Sends the request for address and waits for the answer's headers; url
+    // is the page asked for, named in failures.
+    Result<Exchange> Send(const std::string& address, const std::string& url,
+                          const DownloadOptions& options);
+
+    Internet internet;
+    Certificate authority;  // the extra one of ca_file, if any
+    // A request has been answered on this session, so a connection may be
+    // kept in its pool.
+    bool answered_before = false;
+};
+
+Result<Exchange> Downloader::Session::Send(const std::string& address, const std::string& url,
+                                           const DownloadOptions& options) {
+    const Result<Address> parts = CrackAddress(address);
+    if (!parts.ok()) {
+        return Error{parts.error().kind, url, parts.error().system_text};
+    }
+    const bool extra = authority != nullptr && parts.value().secure;
+    Exchange exchange = SendOnce(internet.get(), parts.value(), options, extra);
+    if (exchange.error != 0 && LostOnKeptConnection(exchange.error) && answered_before) {
+        exchange = SendOnce(internet.get(), parts.value(), options, extra);
+    }
+    if (exchange.error != 0) {
+        return FailureOf(exchange.error, url);
+    }
+    answered_before = true;
+    if (extra && !ChainTrusted(exchange.request.get(), authority.get())) {
+        return FailureOf(ERROR_WINHTTP_SECURE_INVALID_CA, url);
+    }
+    return exchange;
+}
+
 Downloader::Downloader(DownloadOptions options) : options_(std::move(options)) {}
 
 Downloader::~Downloader() = default;
@@ -353,10 +447,6 @@ Downloader::~Downloader() = default;
 DownloadResult Downloader::Fetch(const std::string& url, PageFile& page_file,
                                  std::string* page_copy) {
     Answer answer(page_file, page_copy, options_.max_page_bytes);
-    const Result<Address> address = CrackAddress(url);
-    if (!address.ok()) {
-        return answer.End(url, 0, address.error(), page_file);
-    }
     if (session_ == nullptr || options_.fresh_connections) {
         auto session = std::make_unique<Session>();
         session->internet = OpenInternet(options_);
@@ -368,35 +458,30 @@ DownloadResult Downloader::Fetch(const std::string& url, PageFile& page_file,
         }
         session_ = std::move(session);
     }
-    const bool extra_authority = session_->authority != nullptr;
-    Exchange exchange = Send(session_->internet.get(), address.value(), options_, extra_authority);
-    if (exchange.error != 0 && LostOnKeptConnection(exchange.error) && session_->answered_before) {
-        exchange = Send(session_->internet.get(), address.value(), options_, extra_authority);
+    std::string current = url;
+    for (int redirects = 0;; ++redirects) {
+        Result<Exchange> exchange = session_->Send(current, url, options_);
+        if (!exchange.ok()) {
+            return answer.End(url, 0, exchange.error(), page_file);
+        }
+        HINTERNET request = exchange.value().request.get();
+        const long status = StatusOf(request);
+        const std::optional<std::wstring> location = HeaderText(request, WINHTTP_QUERY_LOCATION);
+        if (!IsFollowed(status, location && !location->empty())) {
+            return ReadAnswer(request, url, status, answer, page_file);
+        }
+        if (redirects == kMaxRedirects) {
+            return answer.End(url, status,
+                              Error{ErrorKind::kRedirect, url,
+                                    "more than " + std::to_string(kMaxRedirects) + " redirects"},
+                              page_file);
+        }
+        Result<std::string> target = RedirectTarget(current, url, Narrow(*location));
+        if (!target.ok()) {
+            return answer.End(url, status, target.error(), page_file);
+        }
+        current = std::move(target.value());
     }
-    if (exchange.error != 0) {
-        return answer.End(url, 0, FailureOf(exchange.error, url), page_file);
-    }
-    HINTERNET request = exchange.request.get();
-    session_->answered_before = true;
-    if (extra_authority && address.value().secure &&
-        !ChainTrusted(request, session_->authority.get())) {
-        return answer.End(url, 0, FailureOf(ERROR_WINHTTP_SECURE_INVALID_CA, url), page_file);
-    }
-    const long status = StatusOf(request);
-    // A redirect WinHTTP did not follow is one to a scheme other than http
-    // and https, or past the limit.
-    if (status >= 300 && status < 400 && HeaderText(request, WINHTTP_QUERY_LOCATION)) {
-        return answer.End(url, status, FailureOf(ERROR_WINHTTP_REDIRECT_FAILED, url), page_file);
-    }
-    answer.Begin(RetryAfter(request));
-    Status transfer = ReadBody(request, answer, url);
-    const long long announced = ContentLength(request);
-    if (transfer.ok() && !answer.too_large() && announced >= 0 && answer.body_bytes() < announced) {
-        transfer = Error{ErrorKind::kCutShort, url,
-                         "body ended after " + std::to_string(answer.body_bytes()) + " of " +
-                             std::to_string(announced) + " bytes"};
-    }
-    return answer.End(url, status, std::move(transfer), page_file);
 }
 
 }  // namespace palvenor

@@ -135,8 +135,14 @@ std::FILE* OpenStream(const std::string& path, const char* mode) {
     return _wfopen(Widen(path).c_str(), Widen(mode).c_str());
 }
 
+// Windows refuses to open a folder as it refuses a forbidden file; the
+// engine tells the two apart.
 int OpenForReading(const std::string& path) {
-    return _wopen(Widen(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    const int fd = _wopen(Widen(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0 && errno == EACCES && IsDirectory(path)) {
+        errno = EISDIR;
+    }
+    return fd;
 }
 
 int OpenForWriting(const std::string& path) {
