@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "standin/standin_site.h"
 
@@ -13,6 +14,7 @@ namespace {
 const char kUsage[] =
     "usage: palvenor-standin [--port N] [--scale small|full] [--tls CERT KEY]\n"
     "                        [--rtt-ms N] [--no-keep-alive] [--idle-drop-ms N]\n"
+    "                        [--fault KIND MATCH]...\n"
     "       palvenor-standin --make-cert CERT KEY\n"
     "       palvenor-standin -h|--help|--version\n"
     "Serves on 127.0.0.1 (port 0: a free one) and prints its address once it listens.\n"
@@ -21,6 +23,11 @@ const char kUsage[] =
     "                  carries nothing for N ms, every piece of data takes N/2 ms\n"
     "--no-keep-alive   closes every connection after one answer\n"
     "--idle-drop-ms N  drops a connection idle for N ms\n"
+    "--fault KIND MATCH  misbehaves on requests whose path and query contain MATCH:\n"
+    "                  hang, reset (half the body, then the connection drops), huge\n"
+    "                  (a 20 MiB body), redirect-file (to file:///etc/passwd),\n"
+    "                  redirect-loop, busy (one 503 with Retry-After: 1), nul\n"
+    "                  (NUL bytes in the page), invalid-utf8 (in its value cells)\n"
     "--make-cert writes a self-signed certificate and key for 127.0.0.1 and exits.\n";
 
 struct Arguments {
@@ -29,7 +36,38 @@ struct Arguments {
     std::string make_cert, make_key;
     bool help = false;
     bool version = false;
+    std::vector<palvenor::standin::FaultRule> faults;
 };
+
+// A fault of --fault by its name; nullopt for an unknown one.
+std::optional<palvenor::standin::FaultRule> NamedFault(const std::string& kind) {
+    using palvenor::standin::FaultMode;
+    palvenor::standin::FaultRule rule;
+    if (kind == "hang") {
+        rule.mode = FaultMode::Hang;
+    } else if (kind == "reset") {
+        rule.mode = FaultMode::ResetMidBody;
+    } else if (kind == "huge") {
+        rule.mode = FaultMode::HugeBody;
+        rule.huge_mb = 20;
+    } else if (kind == "redirect-file") {
+        rule.mode = FaultMode::Redirect;
+        rule.location = "file:///etc/passwd";
+    } else if (kind == "redirect-loop") {
+        rule.mode = FaultMode::Redirect;
+    } else if (kind == "busy") {
+        rule.status = 503;
+        rule.retry_after_sec = 1;
+        rule.first_n = 1;
+    } else if (kind == "nul") {
+        rule.mode = FaultMode::NulBytes;
+    } else if (kind == "invalid-utf8") {
+        rule.mode = FaultMode::InvalidUtf8;
+    } else {
+        return std::nullopt;
+    }
+    return rule;
+}
 
 std::optional<int> ParseNumber(const char* text, long max) {
     char* end = nullptr;
@@ -60,6 +98,13 @@ bool Parse(int argc, char** argv, Arguments& args) {
             args.help = true;
         } else if (flag == "--version") {
             args.version = true;
+        } else if (flag == "--fault" && left >= 2) {
+            auto rule = NamedFault(argv[++i]);
+            if (!rule) {
+                return false;
+            }
+            rule->match = argv[++i];
+            args.faults.push_back(*rule);
         } else if (flag == "--no-keep-alive") {
             args.options.max_requests_per_connection = 1;
         } else if (flag == "--scale" && left >= 1) {
@@ -118,6 +163,9 @@ int main(int argc, char** argv) {
     }
     const sigset_t signals = StopSignals();
     palvenor::standin::StandinSite site(args.options);
+    for (const auto& rule : args.faults) {
+        site.AddFault(rule);
+    }
     if (!site.Start(args.port)) {
         std::cerr << "palvenor-standin: cannot listen on 127.0.0.1:" << args.port << "\n";
         return 1;
