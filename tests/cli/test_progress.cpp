@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "captured_stream.h"
 #include "cli/cli_texts.h"
 #include "cli/progress_display.h"
 #include "cli/progress_format.h"
@@ -90,21 +91,12 @@ TEST(ProgressWidthTest, CutsBetweenCharactersOnly) {
 // A display that writes into memory, on a clock the test moves.
 class DisplayFixture : public testing::Test {
 protected:
-    void SetUp() override { out_ = open_memstream(&buffer_, &size_); }
-    void TearDown() override {
-        if (out_ != nullptr) {
-            std::fclose(out_);
-        }
-        std::free(buffer_);
-    }
+    void SetUp() override { ASSERT_NE(out_.get(), nullptr); }
 
     ProgressDisplay Make(ProgressMode mode, int columns = 200) {
-        return ProgressDisplay(mode, out_, columns, [this] { return now_; });
+        return ProgressDisplay(mode, out_.get(), columns, [this] { return now_; });
     }
-    std::string Written() {
-        std::fflush(out_);
-        return std::string(buffer_, size_);
-    }
+    std::string Written() { return out_.Text(); }
     static int Count(const std::string& text, const std::string& what) {
         int n = 0;
         for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
@@ -113,9 +105,7 @@ protected:
         return n;
     }
 
-    std::FILE* out_ = nullptr;
-    char* buffer_ = nullptr;
-    size_t size_ = 0;
+    test::CapturedStream out_;
     ProgressDisplay::Clock::time_point now_{};
 };
 

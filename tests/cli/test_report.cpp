@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_stream.h"
 #include "cli/cli_texts.h"
 #include "cli/report.h"
 #include "core/messages.h"
@@ -19,24 +20,11 @@ struct Printed {
     std::string err;
 };
 
-// The stream publishes its buffer and size only on fclose, hence the references.
-std::string Drain(std::FILE* stream, char*& buffer, size_t& size) {
-    std::fclose(stream);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
-
 Printed Print(const RunOutcome& outcome, const std::string& path) {
-    char* out_buffer = nullptr;
-    char* err_buffer = nullptr;
-    size_t out_size = 0;
-    size_t err_size = 0;
-    std::FILE* out = open_memstream(&out_buffer, &out_size);
-    std::FILE* err = open_memstream(&err_buffer, &err_size);
-    PrintSummary(outcome, path, out, err);
-    std::string out_text = Drain(out, out_buffer, out_size);
-    return {out_text, Drain(err, err_buffer, err_size)};
+    const test::CapturedStream out;
+    const test::CapturedStream err;
+    PrintSummary(outcome, path, out.get(), err.get());
+    return {out.Text(), err.Text()};
 }
 
 RunOutcome Opened(int records) {

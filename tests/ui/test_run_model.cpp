@@ -53,9 +53,9 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         setenv("PALVENOR_SITE_BASE", "http://127.0.0.1:9", 1);
-        setenv("PALVENOR_SETTINGS_FILE", (dir_ / "kst.ini").c_str(), 1);
-        setenv("PALVENOR_PAGE_FILE", (dir_ / "tmp.dat").c_str(), 1);
-        setenv("PALVENOR_STATE_FILE", (dir_ / "state.ini").c_str(), 1);
+        setenv("PALVENOR_SETTINGS_FILE", Path("kst.ini").c_str(), 1);
+        setenv("PALVENOR_PAGE_FILE", Path("tmp.dat").c_str(), 1);
+        setenv("PALVENOR_STATE_FILE", Path("state.ini").c_str(), 1);
         unsetenv("PALVENOR_DELAY_MS");
         window_.ticked = {0, 3};
     }
@@ -65,7 +65,7 @@ protected:
         unsetenv("PALVENOR_SETTINGS_FILE");
         unsetenv("PALVENOR_PAGE_FILE");
         unsetenv("PALVENOR_STATE_FILE");
-        fs::remove_all(dir_);
+        fs::remove_all(Native(dir_));
     }
 
     RunModel& Model() {
@@ -74,7 +74,12 @@ protected:
         }
         return *model_;
     }
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
+    // Paths are UTF-8 text, as the engine takes them; Native gives the
+    // standard library's form (from UTF-16 on Windows).
+    std::string Path(const char* name) const { return dir_ + "/" + name; }
+    static fs::path Native(const std::string& path) {
+        return fs::path(std::u8string(path.begin(), path.end()));
+    }
     void Start(const char* name = "out.csv") {
         desktop_.save_paths.push_back(Path(name));
         Model().btnActionClick();
@@ -90,7 +95,7 @@ protected:
         return can_close;
     }
 
-    fs::path dir_;
+    std::string dir_;
     FakeWindow window_;
     ScriptedDesktop desktop_;
     FakeWorker worker_;
@@ -109,7 +114,7 @@ TEST_F(RunModelTest, StartPutsTheWindowIntoItsRunningStateAndStartsOneWorker) {
     EXPECT_EQ(config.site_base, "http://127.0.0.1:9");
     EXPECT_EQ(config.page_file_path, Path("tmp.dat"));
     EXPECT_EQ(config.delay, std::chrono::milliseconds(300));
-    EXPECT_FALSE(fs::exists(Path("data.csv")));  // the old file is gone before the run
+    EXPECT_FALSE(fs::exists(Native(Path("data.csv"))));  // the old file is gone before the run
 
     EXPECT_EQ(desktop_.calls[0].save,
               (SaveRequest{msg::kSaveDialogTitle, msg::kSaveDialogFilter, "弁理士一覧.csv", ""}));
@@ -127,14 +132,14 @@ TEST_F(RunModelTest, StartPutsTheWindowIntoItsRunningStateAndStartsOneWorker) {
 // a folder that has gone since is not offered.
 TEST_F(RunModelTest, SaveDialogOpensInTheLastFolder) {
     const std::string folder = Path("結果");
-    fs::create_directories(folder);
+    fs::create_directories(Native(folder));
     desktop_.save_paths.push_back(folder + "/a.csv");
     Model().btnActionClick();
     HandOver(Records(0));
     model_.reset();
     Start();
     HandOver(Records(0));
-    fs::remove_all(folder);
+    fs::remove_all(Native(folder));
     Start();
     std::vector<std::string> offered;
     for (const DesktopCall& call : desktop_.calls) {
@@ -142,7 +147,7 @@ TEST_F(RunModelTest, SaveDialogOpensInTheLastFolder) {
             offered.push_back(call.save.folder);
         }
     }
-    EXPECT_EQ(offered, (std::vector<std::string>{"", folder + "/", dir_.string() + "/"}));
+    EXPECT_EQ(offered, (std::vector<std::string>{"", folder + "/", dir_ + "/"}));
 }
 
 // With no site address anywhere, Start asks for one, checks it, keeps it in
@@ -342,7 +347,7 @@ TEST_F(RunModelTest, EndWithRecordsBeepsAlertsAndOffersTheFile) {
 
 TEST_F(RunModelTest, OpenAnsweredYesButTheFileIsGone) {
     Start();
-    desktop_.answers.push_back({MsgAnswer::Yes, [&] { fs::remove(Path("out.csv")); }});
+    desktop_.answers.push_back({MsgAnswer::Yes, [&] { fs::remove(Native(Path("out.csv"))); }});
     HandOver(Records(1));
     EXPECT_EQ(desktop_.Messages(), (std::vector{kDoneAsked, ErrorBox(msg::kFileNotFound)}));
     EXPECT_EQ(desktop_.Count(Kind::OpenFile), 0);

@@ -1,0 +1,33 @@
+// The few POSIX calls the shared tests make for their scratch folders and
+// environment, given their Windows equivalents. Only the Windows test build
+// includes it (forced, before each test source); never the programs.
+#pragma once
+
+#include <direct.h>
+#include <io.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <string>
+
+inline int setenv(const char* name, const char* value, int /*overwrite*/) {
+    return _putenv_s(name, value);
+}
+
+// For std::filesystem paths, whose text is UTF-16 on Windows.
+inline int setenv(const char* name, const wchar_t* value, int /*overwrite*/) {
+    const std::wstring wide_name(name, name + std::strlen(name));
+    return _wputenv_s(wide_name.c_str(), value);
+}
+
+inline int unsetenv(const char* name) {
+    return _putenv_s(name, "");
+}
+
+// The X's become a unique name, and the folder is made.
+inline char* mkdtemp(char* pattern) {
+    if (_mktemp_s(pattern, std::strlen(pattern) + 1) != 0 || _mkdir(pattern) != 0) {
+        return nullptr;
+    }
+    return pattern;
+}
