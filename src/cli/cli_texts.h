@@ -67,6 +67,8 @@ inline constexpr char kUsage[] =
     "  --version         バージョンを表示します。\n"
     "\n"
     "Ctrl-C で中断します（処理中の項目を保存してから終了します）。\n"
+    "メッセージは UTF-8 で出力します。Windows のコンソールには UTF-16 で書くので、\n"
+    "コードページに関係なく日本語が表示されます。\n"
     "終了コード: 0 完了 / 1 実行できない / 2 指定の誤り / 3 取得または書き込みの失敗あり / 130 "
     "中断\n"
     "\n"
@@ -89,6 +91,8 @@ inline constexpr char kUsage[] =
     "  --version         show the version.\n"
     "\n"
     "Ctrl-C stops the run after the entry in work; the file keeps every record so far.\n"
+    "Messages are UTF-8; on a Windows console they are written as UTF-16, so Japanese\n"
+    "shows whatever the console's code page.\n"
     "Exit codes: 0 done / 1 could not run / 2 usage or configuration error /\n"
     "            3 some pages or writes failed / 130 stopped\n";
 
