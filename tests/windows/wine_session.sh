@@ -10,7 +10,8 @@ case "$1" in
   start)
     mkdir -p "$WINEPREFIX"
     # Detached from ctest's output pipe, which ctest would otherwise wait on.
-    wineserver -p </dev/null >/dev/null 2>&1
+    # A server already running for this prefix is used as it is.
+    wineserver -p </dev/null >/dev/null 2>&1 || true
     timeout 240 wineboot -i </dev/null >/dev/null 2>&1
     echo "wine prefix ready in $(( $(date +%s) - started )) s: $WINEPREFIX"
     ;;
