@@ -1,5 +1,6 @@
 #include "core/error_text.h"
 
+#include "core/areas.h"
 #include "core/messages.h"
 
 #include <cstdio>
@@ -46,6 +47,16 @@ const char* ErrorMessage(ErrorKind kind) {
             return msg::kNoAreaSelected;
         case ErrorKind::kBadArgument:
             return msg::kErrorBadArgument;
+        case ErrorKind::kNoUnfinishedRun:
+            return msg::kNoUnfinishedRun;
+        case ErrorKind::kJournalDamaged:
+            return msg::kJournalDamaged;
+        case ErrorKind::kJournalOtherSite:
+            return msg::kJournalOtherSite;
+        case ErrorKind::kJournalOtherAreas:
+            return msg::kJournalOtherAreas;
+        case ErrorKind::kOutputChanged:
+            return msg::kOutputChanged;
         case ErrorKind::kUnexpected:
             return msg::kErrorUnexpected;
     }
@@ -77,6 +88,25 @@ std::string DescribeError(const Error& error) {
         text += error.system_text;
         text += ')';
     }
+    return text;
+}
+
+std::string DescribeMissingResumeEntry(const MissingResumeEntry& missing) {
+    const char* area =
+        missing.area >= 0 && missing.area < kAreaCount ? AreaNames[missing.area] : "";
+    const std::string entry = missing.office_serial + "/" + missing.serial;
+    char text[512];
+    std::snprintf(text, sizeof text, msg::kResumeEntryMissingFormat, area, entry.c_str(),
+                  missing.entries_done);
+    return text;
+}
+
+std::string DescribeCarriedFailures(const RunOutcome& outcome) {
+    if (outcome.carried_failed_pages == 0) {
+        return {};
+    }
+    char text[256];
+    std::snprintf(text, sizeof text, msg::kCarriedFailuresFormat, outcome.carried_failed_pages);
     return text;
 }
 

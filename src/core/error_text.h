@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/result.h"
+#include "core/run_host.h"
 
 namespace palvenor {
 
@@ -22,5 +23,12 @@ std::string DescribeNotReplaced(const Error& error);
 // The sentence for a site the run gave up on: its host and why, in the
 // message table's words.
 std::string DescribeSiteLost(const Error& error);
+
+// The sentence for a continued run whose area list lost the last entry done.
+std::string DescribeMissingResumeEntry(const MissingResumeEntry& missing);
+
+// The line added to the failed pages' count when some failed in earlier
+// runs of a continued run; empty when none did.
+std::string DescribeCarriedFailures(const RunOutcome& outcome);
 
 }  // namespace palvenor

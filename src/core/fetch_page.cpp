@@ -72,6 +72,7 @@ DownloadResult Download(RunContext& run, const std::string& url, std::string* pa
         site_lost = run.contact.NoteAttempt(result);
     }
     run.contact.NotePage(result);
+    run.last_page_answered = result.transfer.ok();
     if (config.delay.count() > 0) {
         std::this_thread::sleep_for(config.delay);
     }

@@ -88,6 +88,26 @@ inline constexpr char kErrorOtherIo[] = "読み書きに失敗しました";
 inline constexpr char kErrorBadArgument[] = "指定に誤りがあります";
 inline constexpr char kErrorUnexpected[] = "予期しないエラーが発生しました";
 
+// Continuing an interrupted run. The question replaces the save dialog's
+// overwrite question for a file whose run can go on.
+inline constexpr char kResumeQuestion[] = "前回中断した取得の続きから再開しますか？";
+inline constexpr char kResumeCaption[] = "再開確認";
+// Why a run cannot go on; the path, or what the journal holds, follows.
+inline constexpr char kNoUnfinishedRun[] = "このファイルには続きから再開できる取得がありません";
+inline constexpr char kJournalDamaged[] =
+    "中断した取得の記録が壊れているため、続きから再開できません";
+inline constexpr char kJournalOtherSite[] = "中断した取得は別の接続先に対するものです";
+inline constexpr char kJournalOtherAreas[] = "中断した取得は別の取得エリアに対するものです";
+inline constexpr char kOutputChanged[] =
+    "中断した後でファイルが変更されているため、続きから再開できません";
+// The list no longer holds the last entry done; %s: the area, the entry's
+// identity; %d: the entries done before.
+inline constexpr char kResumeEntryMissingFormat[] =
+    "%s の一覧に前回最後に取得した項目（%s）がないため、%d 件目の次から続けました。";
+// Pages that failed in an earlier run of a continued one; %d is a count.
+inline constexpr char kCarriedFailuresFormat[] =
+    "うち %d ページは前回までの取得で取得できなかったものです。";
+
 // Added to the end-of-run message when something was lost; %d is a count.
 inline constexpr char kFailedPagesFormat[] = "%d ページを取得できませんでした。";
 inline constexpr char kFailedWritesFormat[] =

@@ -62,6 +62,17 @@ std::string DefaultLockPath() {
     return UserLockName(kLockName);
 }
 
+std::string DefaultJournalFolder() {
+    std::string folder = EnvironmentText("PALVENOR_JOURNAL_DIR");
+    if (folder.empty()) {
+        return UserJournalFolder();
+    }
+    if (kPathSeparators.find(folder.back()) == std::string_view::npos) {
+        folder += kPathSeparators.front();
+    }
+    return folder;
+}
+
 std::string DirectoryOf(const std::string& path) {
     const size_t separator = path.find_last_of(kPathSeparators);
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);

@@ -48,6 +48,11 @@ std::string DefaultStatePath();
 // system's per-user name for it.
 std::string DefaultLockPath();
 
+// Where the journals of unfinished runs live: PALVENOR_JOURNAL_DIR, else
+// the per-user cache folder, which outlasts a reboot (a power cut is one).
+// With its trailing separator.
+std::string DefaultJournalFolder();
+
 // Folder part of a path, with its trailing separator; empty when it has none.
 std::string DirectoryOf(const std::string& path);
 // Creates the folder and its parents (mode 0700 for new ones).

@@ -33,6 +33,13 @@ enum class ErrorKind {
     kSiteBaseMissing,
     kNoAreaSelected,
     kBadArgument,  // a value typed on the command line; detail says what is wrong
+    // Continuing an interrupted run: detail the CSV's path, or what the
+    // journal holds where it differs from what was asked.
+    kNoUnfinishedRun,
+    kJournalDamaged,
+    kJournalOtherSite,
+    kJournalOtherAreas,
+    kOutputChanged,  // the CSV no longer holds what the journal says it wrote
     // A failure nothing above describes (an exception inside a run).
     kUnexpected,
 };

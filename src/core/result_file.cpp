@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/cp932.h"
+#include "core/durable_file.h"
 #include "core/file_system.h"
 
 namespace palvenor {
@@ -56,10 +57,31 @@ Status ResultFile::Open(const std::string& path) {
     path_ = path;
     // Binary mode: the CR LF is written explicitly, whatever the platform.
     file_ = OpenStream(path, "wb");
+    length_ = 0;
+    hash_ = RunningHash();
     if (file_ == nullptr) {
         return FileError(errno, path);
     }
     return {};
+}
+
+Status ResultFile::Continue(const std::string& path, std::int64_t length, std::uint64_t hash) {
+    static_cast<void>(Close());
+    path_ = path;
+    file_ = OpenStream(path, "r+b");
+    length_ = length;
+    hash_ = RunningHash(hash);
+    if (file_ == nullptr) {
+        return FileError(errno, path);
+    }
+    return CutStreamTo(file_, length, path);
+}
+
+Status ResultFile::MakeDurable() {
+    if (file_ == nullptr) {
+        return FileError(EBADF, path_);
+    }
+    return palvenor::MakeDurable(file_, path_);
 }
 
 Status ResultFile::WriteHeader() {
@@ -80,6 +102,9 @@ Status ResultFile::WriteLine(const std::string& line) {
         std::fwrite("\r\n", 1, 2, file_) != 2 || std::fflush(file_) != 0) {
         return FileError(errno, path_);
     }
+    length_ += static_cast<std::int64_t>(line.size()) + 2;
+    hash_.Add(line);
+    hash_.Add("\r\n");
     return {};
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 
 #include "core/ansi_text.h"
@@ -67,18 +68,57 @@ void ReadSerials(std::string_view line, std::string& office_serial, std::string&
     }
 }
 
-void WalkEntries(RunContext& run, const std::vector<ListEntry>& entries) {
+bool HasIdentity(const ListEntry& entry) {
+    return !entry.office_serial.empty() && !entry.serial.empty();
+}
+
+// Where a walk goes on after entries done by an earlier run: after the last
+// of them, found by its identity (lists change between runs; of two equal
+// entries the one nearer its old place), else after as many entries.
+size_t ResumeStart(RunContext& run, const std::vector<ListEntry>& entries) {
+    const RunCheckpoint& done = run.position;
+    const auto done_count = static_cast<size_t>(done.entries_done);
+    if (done_count == 0) {
+        return 0;
+    }
+    if (HasIdentity(done.last_entry)) {
+        size_t best = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const auto distance = [done_count](size_t at) {
+                return at > done_count ? at - done_count : done_count - at;
+            };
+            if (entries[i] == done.last_entry && (best == 0 || distance(i + 1) < distance(best))) {
+                best = i + 1;
+            }
+        }
+        if (best > 0) {
+            return best;
+        }
+        run.outcome.missing_resume_entry = MissingResumeEntry{
+            done.area, done.last_entry.office_serial, done.last_entry.serial, done.entries_done};
+    }
+    return std::min(done_count, entries.size());
+}
+
+// True when the walk reached the area's end, false when a stop cut it short.
+bool WalkEntries(RunContext& run, const std::vector<ListEntry>& entries) {
     RunCounters& counters = run.counters;
-    for (const ListEntry& entry : entries) {
-        if (!entry.office_serial.empty() && !entry.serial.empty()) {
+    const size_t start = ResumeStart(run, entries);
+    counters.HitDone = static_cast<int>(start);
+    for (size_t i = start; i < entries.size() && counters.HitDone < counters.HitTotal; ++i) {
+        const ListEntry& entry = entries[i];
+        const bool fetched = HasIdentity(entry);
+        if (fetched) {
             ScanDetailPage(run, DetailQuery(entry.office_serial, entry.serial));
         }
         ++counters.HitDone;
         run.host.SyncShowCount(counters);
-        if (counters.HitDone >= counters.HitTotal || run.StopRequested()) {
-            break;
+        NoteEntryDone(run, entry, !fetched || run.last_page_answered);
+        if (counters.HitDone < counters.HitTotal && run.StopRequested()) {
+            return false;
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -103,17 +143,19 @@ void ResultListReader::AddLine(std::string_view line) {
     }
 }
 
-void ScanResultList(RunContext& run, const std::string& area_query) {
+bool ScanResultList(RunContext& run, const std::string& area_query) {
     run.counters.HitTotal = 0;
     run.counters.HitDone = 0;
     const StopCheck stop = [&run] { return run.StopRequested(); };
     ResultListReader reader(stop);
     FetchPageLines(run, ResultListAddress(run.config.site_base, area_query),
                    [&reader](std::string_view line) { reader.AddLine(line); });
+    NoteListFetched(run);
     run.counters.HitTotal = reader.HitTotal();
-    if (run.counters.HitTotal > 0 && !run.StopRequested()) {
-        WalkEntries(run, reader.Entries());
+    if (run.StopRequested()) {
+        return false;
     }
+    return run.counters.HitTotal <= 0 || WalkEntries(run, reader.Entries());
 }
 
 }  // namespace palvenor

@@ -1,16 +1,19 @@
 // What the steps of one run share. Internal to the engine.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/download.h"
+#include "core/journal_format.h"
 #include "core/page_file.h"
 #include "core/page_scan.h"
 #include "core/result_file.h"
 #include "core/run_host.h"
+#include "core/run_journal.h"
 #include "core/search_run.h"
 #include "core/site_contact.h"
 
@@ -36,6 +39,17 @@ struct RunContext {
     RunCounters counters;
     ResultFile output;
     RunOutcome outcome;
+    // Where the run stands, and its journal (open once started).
+    RunCheckpoint position;
+    RunJournal journal;
+    bool journal_open = false;
+    // The last page fetched had an answer of the site (of any status).
+    bool last_page_answered = true;
+    // Pages without an answer since the last checkpoint: the journal moves
+    // past them only once the site answers again, so that pages lost to an
+    // outage that ends the run are fetched again when it goes on.
+    bool unsettled = false;
+    std::chrono::steady_clock::time_point last_durable;
     // The bytes of the last small page written to the page file, or of the
     // last page read back from it; the detail page's lines are views into one
     // of them. All are kept between pages so that their buffers are reused.
@@ -58,8 +72,23 @@ void FetchPage(RunContext& run, const std::string& url, std::vector<std::string_
 void FetchPageLines(RunContext& run, const std::string& url,
                     const std::function<void(std::string_view)>& on_line);
 
-// One area: its result list, then every listed entry's detail page.
-void ScanResultList(RunContext& run, const std::string& area_query);
+// One area: its result list, then every listed entry's detail page, from
+// after run.position's entries when some are done. True when the area is
+// done; false when a stop cut it short.
+bool ScanResultList(RunContext& run, const std::string& area_query);
+
+// The journal's side of a run (run_checkpoint.cpp). Start writes the
+// journal of the output as it stands; then each step updates run.position
+// and adds a checkpoint when the CSV and the journal agree. The CSV's bytes
+// go to the system before the journal's; both are made durable every few
+// seconds and at every area's end.
+void StartJournal(RunContext& run);
+void NoteListFetched(RunContext& run);
+void NoteEntryDone(RunContext& run, const ListEntry& entry, bool answered);
+void NoteAreaDone(RunContext& run, int next_area);
+// The journal goes when every area is done and every write succeeded; it
+// stays, durable, otherwise.
+void EndJournal(RunContext& run);
 
 // One entry's detail page into one record line.
 void ScanDetailPage(RunContext& run, const std::string& detail_query);

@@ -28,6 +28,17 @@ struct PageFailure {
     bool operator==(const PageFailure&) const = default;
 };
 
+// A continued run found the list of the area it stopped in without the last
+// entry done there, and went on after as many entries as were done.
+struct MissingResumeEntry {
+    int area = 0;
+    std::string office_serial;
+    std::string serial;
+    int entries_done = 0;
+
+    bool operator==(const MissingResumeEntry&) const = default;
+};
+
 // What a finished run tells its caller.
 struct RunOutcome {
     bool output_opened = false;
@@ -37,6 +48,11 @@ struct RunOutcome {
     // status, or a page file that could not be written or read), in run order.
     int failed_pages = 0;
     std::vector<PageFailure> page_failures;
+    // Of those, the first ones failed in the earlier runs of a continued run.
+    int carried_failed_pages = 0;
+    std::optional<MissingResumeEntry> missing_resume_entry;
+    // The run's journal stays: a later run can go on where this one stopped.
+    bool resumable = false;
     // Record or header writes that failed, plus a failed close.
     int failed_writes = 0;
     // Records written before the first failed write: the part of the file

@@ -71,22 +71,63 @@ std::string PreparePageFile() {
     return path;
 }
 
+namespace {
+
+// What every run takes from the inputs and the environment alike.
+RunConfig CommonConfig(const RunInputs& inputs) {
+    RunConfig config;
+    config.output_path = inputs.output_path;
+    config.page_file_path = PreparePageFile();
+    config.journal_folder = DefaultJournalFolder();
+    config.delay = inputs.delay ? *inputs.delay : DelayFromEnvironment().value_or(config.delay);
+    config.download = DownloadOptions::FromEnvironment();
+    return config;
+}
+
+// The site address is part of every record: only the one given here, if
+// any, is held against the journal's; the environment's and the settings'
+// do not count.
+Result<RunConfig> AssembleResume(const RunInputs& inputs, const std::string& settings_path) {
+    RunConfig config = CommonConfig(inputs);
+    Result<ResumePoint> point = FindUnfinishedRun(config.journal_folder, inputs.output_path);
+    if (!point) {
+        return point.error();
+    }
+    std::optional<std::string> site_base;
+    if (inputs.site_base && !inputs.site_base->empty()) {
+        Result<std::string> given = ResolveSiteBase(inputs.site_base, settings_path);
+        if (!given) {
+            return given.error();
+        }
+        site_base = *std::move(given);
+    }
+    if (Status same = CheckSameRun(*point, site_base, inputs.areas); !same.ok()) {
+        return same.error();
+    }
+    config.site_base = point->header.site_base;
+    config.areas = point->header.areas;
+    config.resume = *std::move(point);
+    return config;
+}
+
+}  // namespace
+
 Result<RunConfig> AssembleRun(const RunInputs& inputs) {
     const std::string settings_path = DefaultSettingsPath();
-    RunConfig config;
-    config.areas = inputs.areas ? *inputs.areas : LoadAreaTicks(settings_path);
-    if (config.areas.empty()) {
+    if (inputs.resume) {
+        return AssembleResume(inputs, settings_path);
+    }
+    std::vector<int> areas = inputs.areas ? *inputs.areas : LoadAreaTicks(settings_path);
+    if (areas.empty()) {
         return Error{ErrorKind::kNoAreaSelected, {}, {}};
     }
     Result<std::string> site_base = ResolveSiteBase(inputs.site_base, settings_path);
     if (!site_base) {
         return site_base.error();
     }
+    RunConfig config = CommonConfig(inputs);
+    config.areas = std::move(areas);
     config.site_base = *std::move(site_base);
-    config.output_path = inputs.output_path;
-    config.page_file_path = PreparePageFile();
-    config.delay = inputs.delay ? *inputs.delay : DelayFromEnvironment().value_or(config.delay);
-    config.download = DownloadOptions::FromEnvironment();
     return config;
 }
 

@@ -23,6 +23,10 @@ struct RunInputs {
     std::string output_path;
     // nullopt: PALVENOR_DELAY_MS, else RunConfig::kDefaultDelay.
     std::optional<std::chrono::milliseconds> delay;
+    // Go on with the unfinished run that wrote output_path: its areas and
+    // site are the journal's, and site_base and areas, when given, must
+    // match them.
+    bool resume = false;
 };
 
 // The site address from the first of: explicit_value, PALVENOR_SITE_BASE,
@@ -41,7 +45,8 @@ std::optional<std::chrono::milliseconds> DelayFromEnvironment();
 std::string PreparePageFile();
 
 // Everything a run needs. Fails with ErrorKind::kNoAreaSelected when no area
-// is chosen, else as ResolveSiteBase.
+// is chosen, else as ResolveSiteBase; going on, as FindUnfinishedRun and
+// CheckSameRun.
 Result<RunConfig> AssembleRun(const RunInputs& inputs);
 
 }  // namespace palvenor

@@ -3,28 +3,82 @@
 #include <exception>
 
 #include "core/areas.h"
+#include "core/durable_file.h"
+#include "core/paths.h"
 #include "core/run_context.h"
 
 namespace palvenor {
 
 namespace {
 
-void RunSearch(RunContext& run) {
-    const std::vector<int> areas = InListOrder(run.config.areas);
-    // Nothing is fetched for a file that could not be created: the user has to
-    // learn that nothing was saved, not wait for a run that saves nothing.
-    if (Status opened = run.output.Open(run.config.output_path); !opened.ok()) {
+// A fresh file: an older journal of the same path would no longer match it.
+Status StartOutput(RunContext& run) {
+    const RunConfig& config = run.config;
+    static_cast<void>(
+        RemoveFile(JournalPathFor(config.journal_folder, FullPath(config.output_path))));
+    if (Status opened = run.output.Open(config.output_path); !opened.ok()) {
+        return opened;
+    }
+    CountWrite(run, run.output.WriteHeader());
+    const std::vector<int> areas = InListOrder(config.areas);
+    run.position.area = areas.empty() ? kAreaCount : areas.front();
+    return {};
+}
+
+// What the earlier runs left: the file up to the resume point, its records
+// and the pages they could not fetch.
+Status ContinueOutput(RunContext& run, const ResumePoint& resume) {
+    RunOutcome& outcome = run.outcome;
+    if (Status opened =
+            run.output.Continue(run.config.output_path, resume.at.length, resume.at.hash);
+        !opened.ok()) {
+        return opened;
+    }
+    run.position = resume.at;
+    outcome.records = resume.at.records;
+    outcome.found_any = outcome.records > 0;
+    outcome.page_failures = resume.failures;
+    outcome.failed_pages = static_cast<int>(resume.failures.size());
+    outcome.carried_failed_pages = outcome.failed_pages;
+    return {};
+}
+
+// Nothing is fetched for a file that could not be created: the user has to
+// learn that nothing was saved, not wait for a run that saves nothing.
+bool OpenOutput(RunContext& run) {
+    RemoveOrphanJournals(run.config.journal_folder);
+    const Status opened =
+        run.config.resume ? ContinueOutput(run, *run.config.resume) : StartOutput(run);
+    if (!opened.ok()) {
         run.outcome.output_error = opened.error();
-        return;
+        return false;
     }
     run.outcome.output_opened = true;
-    CountWrite(run, run.output.WriteHeader());
+    StartJournal(run);
+    return true;
+}
+
+void RunSearch(RunContext& run) {
+    const std::vector<int> areas = InListOrder(run.config.areas);
+    if (!OpenOutput(run)) {
+        return;
+    }
     run.counters.AreaTotal = static_cast<int>(areas.size());
     run.host.SyncInitProgress(run.counters);
-    for (int area : areas) {
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const int area = areas[i];
         run.counters.CurrentArea = area;
         run.host.SyncStepArea(run.counters);
-        ScanResultList(run, BuildAreaQuery(area));
+        if (area < run.position.area) {
+            continue;  // done by an earlier run
+        }
+        if (area > run.position.area) {
+            run.position = RunCheckpoint{};
+            run.position.area = area;
+        }
+        if (ScanResultList(run, BuildAreaQuery(area))) {
+            NoteAreaDone(run, i + 1 < areas.size() ? areas[i + 1] : kAreaCount);
+        }
         if (run.StopRequested()) {
             run.outcome.site_lost = run.contact.Lost();
             run.outcome.stopped = !run.outcome.site_lost;
@@ -54,6 +108,7 @@ RunOutcome Execute(const RunConfig& config, RunHost& host) {
     } catch (const std::exception& e) {
         run.outcome.error = Error{ErrorKind::kUnexpected, {}, e.what()};
     }
+    EndJournal(run);
     CountWrite(run, run.output.Close());
     run.page_file.Remove();
     host.SyncFinish(run.outcome);

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/download.h"
+#include "core/resume_point.h"
 #include "core/run_host.h"
 
 namespace palvenor {
@@ -15,6 +17,11 @@ struct RunConfig {
     std::string output_path;     // the CSV file
     std::string page_file_path;  // "tmp.dat"
     std::vector<int> areas;      // area indexes; run in ascending order, once each
+    // Where the run's journal goes (DefaultJournalFolder), with its separator.
+    std::string journal_folder;
+    // Set: the run goes on from there (areas and site_base as the journal's),
+    // else it starts the file afresh.
+    std::optional<ResumePoint> resume;
     // Pause after every download: the site's politeness spacing.
     static constexpr std::chrono::milliseconds kDefaultDelay{300};
     std::chrono::milliseconds delay{kDefaultDelay};
@@ -29,9 +36,11 @@ struct RunConfig {
     std::chrono::milliseconds retry_after_cap{std::chrono::seconds(60)};
 };
 
-// Opens the output, writes the header, walks every area, closes the output,
-// removes the page file and finally calls host.SyncFinish. Returns the outcome
-// given to SyncFinish.
+// Opens the output, writes the header (or, going on, cuts the output back to
+// the resume point), walks every area not yet done, keeping the journal,
+// closes the output, removes the page file and finally calls host.SyncFinish.
+// The journal goes when every area is done. Returns the outcome given to
+// SyncFinish.
 RunOutcome Execute(const RunConfig& config, RunHost& host);
 
 }  // namespace palvenor

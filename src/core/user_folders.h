@@ -12,6 +12,8 @@ std::string UserPageFolder();
 std::string UserSettingsFolder();
 // For what the window remembers between sessions.
 std::string UserStateFolder();
+// For the journals of unfinished runs: kept across reboots, not roamed.
+std::string UserJournalFolder();
 // The name of the single-instance lock: a file on Linux, a named mutex on
 // Windows.
 std::string UserLockName(const char* lock_name);

@@ -51,6 +51,10 @@ std::string UserStateFolder() {
     return OwnFolder(XdgFolder("XDG_STATE_HOME", ".local/state"));
 }
 
+std::string UserJournalFolder() {
+    return OwnFolder(XdgFolder("XDG_CACHE_HOME", ".cache"));
+}
+
 std::string UserLockName(const char* lock_name) {
     if (const std::string runtime = EnvironmentText("XDG_RUNTIME_DIR");
         IsWritableDirectory(runtime)) {

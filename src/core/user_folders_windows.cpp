@@ -35,6 +35,10 @@ std::string UserStateFolder() {
     return OwnFolder("LOCALAPPDATA");
 }
 
+std::string UserJournalFolder() {
+    return OwnFolder("LOCALAPPDATA");
+}
+
 // A named mutex: one name for the whole session of the user.
 std::string UserLockName(const char* lock_name) {
     return lock_name;

@@ -1,0 +1,68 @@
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "core/durable_file.h"
+#include "core/file_system.h"
+#include "core/wide_text.h"
+
+namespace palvenor {
+
+Status MakeDurable(std::FILE* file, const std::string& path) {
+    if (std::fflush(file) != 0) {
+        return FileError(errno, path);
+    }
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle)) {
+        return FileError(EIO, path);
+    }
+    return {};
+}
+
+Status CutStreamTo(std::FILE* file, std::int64_t length, const std::string& path) {
+    if (std::fflush(file) != 0) {
+        return FileError(errno, path);
+    }
+    if (const errno_t cut = _chsize_s(_fileno(file), length); cut != 0) {
+        return FileError(cut, path);
+    }
+    if (_fseeki64(file, 0, SEEK_END) != 0) {
+        return FileError(errno, path);
+    }
+    return {};
+}
+
+std::string FullPath(const std::string& path) {
+    const std::wstring wide = Widen(path);
+    const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0) {
+        return path;
+    }
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) {
+        return path;
+    }
+    full.resize(length);
+    return Narrow(full);
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> files;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(Widen(folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return files;
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            files.push_back(folder + Narrow(found.cFileName));
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return files;
+}
+
+}  // namespace palvenor

@@ -1,0 +1,105 @@
+#include <algorithm>
+
+#include "core/areas.h"
+#include "core/durable_file.h"
+#include "core/paths.h"
+#include "core/run_context.h"
+
+namespace palvenor {
+
+namespace {
+
+using std::chrono::steady_clock;
+
+// What a power cut may cost at most. A sync costs milliseconds on a disk;
+// a page costs its 300 ms pause.
+constexpr auto kDurableEvery = std::chrono::seconds(5);
+
+void MakeBothDurable(RunContext& run) {
+    CountWrite(run, run.output.MakeDurable());
+    if (!run.journal.MakeDurable().ok()) {
+        run.journal_open = false;
+    }
+    run.last_durable = steady_clock::now();
+}
+
+// Once a write has failed, the file beyond the last checkpoint cannot be
+// trusted: the journal stays there and a later run goes on from it.
+void Checkpoint(RunContext& run, bool durable) {
+    if (!run.journal_open || run.outcome.failed_writes > 0) {
+        return;
+    }
+    RunCheckpoint point = run.position;
+    point.length = run.output.length();
+    point.hash = run.output.hash();
+    point.records = run.outcome.records;
+    if (!run.journal.Add(run.outcome.page_failures, point).ok()) {
+        run.journal_open = false;
+        return;
+    }
+    run.unsettled = false;
+    if (durable || steady_clock::now() - run.last_durable >= kDurableEvery) {
+        MakeBothDurable(run);
+    }
+}
+
+}  // namespace
+
+// A run without a journal is still a run: one that cannot be written only
+// cannot go on after an interruption.
+void StartJournal(RunContext& run) {
+    const RunConfig& config = run.config;
+    const JournalHeader header{FullPath(config.output_path), config.site_base,
+                               InListOrder(config.areas)};
+    RunCheckpoint point = run.position;
+    point.length = run.output.length();
+    point.hash = run.output.hash();
+    point.records = run.outcome.records;
+    static_cast<void>(MakeDirectories(config.journal_folder));
+    run.journal_open = run.journal
+                           .Start(JournalPathFor(config.journal_folder, header.csv_path), header,
+                                  run.outcome.page_failures, point)
+                           .ok();
+    run.last_durable = steady_clock::now();
+}
+
+void NoteListFetched(RunContext& run) {
+    if (!run.last_page_answered) {
+        run.unsettled = true;
+    } else if (run.unsettled) {
+        Checkpoint(run, false);
+    }
+}
+
+void NoteEntryDone(RunContext& run, const ListEntry& entry, bool answered) {
+    run.position.entries_done = run.counters.HitDone;
+    run.position.last_entry = entry;
+    if (answered) {
+        Checkpoint(run, false);
+    } else {
+        run.unsettled = true;
+    }
+}
+
+void NoteAreaDone(RunContext& run, int next_area) {
+    run.position = RunCheckpoint{};
+    run.position.area = next_area;
+    if (!run.unsettled) {
+        Checkpoint(run, true);
+    }
+}
+
+void EndJournal(RunContext& run) {
+    if (!run.journal_open) {
+        return;
+    }
+    if (run.position.area == kAreaCount && run.outcome.failed_writes == 0) {
+        run.journal.Remove();
+        return;
+    }
+    MakeBothDurable(run);
+    run.journal.Close();
+    run.outcome.resumable = true;
+}
+
+}  // namespace palvenor

@@ -1,0 +1,54 @@
+// The journal a run keeps beside its CSV, in the per-user cache folder and
+// named after the CSV's full path, so that an interrupted run can go on.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/journal_format.h"
+#include "core/result.h"
+#include "core/run_host.h"
+
+namespace palvenor {
+
+// The journal of the CSV at csv_full_path (FullPath) in folder.
+std::string JournalPathFor(const std::string& folder, const std::string& csv_full_path);
+
+// Removes the journals in folder whose CSV is gone.
+void RemoveOrphanJournals(const std::string& folder);
+
+class RunJournal {
+public:
+    RunJournal() = default;
+    RunJournal(const RunJournal&) = delete;
+    RunJournal& operator=(const RunJournal&) = delete;
+    ~RunJournal() { Close(); }
+
+    // Writes a journal that holds the header, the failures and the checkpoint,
+    // durable, in place of any journal at path; later checkpoints are added
+    // to it.
+    Status Start(const std::string& path, const JournalHeader& header,
+                 const std::vector<PageFailure>& failures, const RunCheckpoint& checkpoint);
+
+    // Adds the failures not yet in the journal (failures holds every one of
+    // the run, in order) and the checkpoint, handed to the system at once.
+    Status Add(const std::vector<PageFailure>& failures, const RunCheckpoint& checkpoint);
+
+    // Waits until the system has put what was added on the disk.
+    Status MakeDurable();
+
+    // The run is over: the journal goes.
+    void Remove();
+    // Lets go of the journal; it stays for a later run.
+    void Close();
+
+private:
+    Status Append(const std::string& text);
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    size_t failures_written_ = 0;
+};
+
+}  // namespace palvenor
