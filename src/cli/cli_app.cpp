@@ -90,6 +90,7 @@ int RunWithOptions(const CliOptions& options) {
     inputs.areas = options.areas;
     inputs.output_path = options.output;
     inputs.delay = options.delay;
+    inputs.resume = options.resume;
     Result<RunConfig> config = AssembleRun(inputs);
     if (!config) {
         PrintError(DescribeSetupError(config.error()));
@@ -101,7 +102,8 @@ int RunWithOptions(const CliOptions& options) {
         PrintError(text::kAnotherInstance);
         return kExitCannotRun;
     }
-    if (const Status removed = RemoveExistingOutput(options.output); !removed.ok()) {
+    if (const Status removed = options.resume ? Status() : RemoveExistingOutput(options.output);
+        !removed.ok()) {
         PrintError(DescribeNotReplaced(removed.error()));
         return kExitCannotRun;
     }

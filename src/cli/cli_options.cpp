@@ -90,7 +90,7 @@ const std::map<std::string, bool CliOptions::*>& FlagOptions() {
     static const std::map<std::string, bool CliOptions::*> flags = {
         {"--quiet", &CliOptions::quiet},     {"--list-areas", &CliOptions::list_areas},
         {"--help", &CliOptions::help},       {"-h", &CliOptions::help},
-        {"--version", &CliOptions::version},
+        {"--version", &CliOptions::version}, {"--resume", &CliOptions::resume},
     };
     return flags;
 }

@@ -18,6 +18,8 @@ struct CliOptions {
     std::string output;     // ".csv" already appended where needed
     std::string site_base;  // empty: look in the environment and the settings
     std::chrono::milliseconds delay{RunConfig::kDefaultDelay};
+    // Go on with the unfinished run that wrote output.
+    bool resume = false;
     bool quiet = false;
     bool list_areas = false;
     bool help = false;

@@ -12,6 +12,9 @@ inline constexpr char kSavedFormat[] = "%d 件を %s に保存しました。";
 inline constexpr char kIncompleteFormat[] =
     "%s は書き込みに失敗したため不完全です。最初の失敗までに %d 件を書き込みました。";
 inline constexpr char kStoppedByUser[] = "取得処理を中断しました。";
+// After a run that can go on; %s: the output file.
+inline constexpr char kResumeHintFormat[] =
+    "palvenor-cli --resume --output %s で続きから取得できます。";
 inline constexpr char kRunFailed[] = "予期しないエラーのため取得処理を途中で終了しました: ";
 inline constexpr char kFailedAddressPrefix[] = "  取得できなかったページ: ";
 
@@ -59,6 +62,8 @@ inline constexpr char kUsage[] =
     "  --output FILE     保存先 (既定: 弁理士一覧.csv)。拡張子が .csv でなければ .csv "
     "を付けます。\n"
     "                    同名のファイルは置き換えます。\n"
+    "  --resume          --output のファイルに中断した取得の続きを書き込みます\n"
+    "                    (取得エリアと接続先は中断した取得のもの)。\n"
     "  --site-base URL   接続先のアドレス (http:// または https:// とホスト名)。\n"
     "  --delay-ms N      各ページ取得後の待ち時間 (ミリ秒、既定: {default})。\n"
     "  --quiet           進行状況を表示しません。\n"
@@ -83,6 +88,8 @@ inline constexpr char kUsage[] =
     "                    Default: the areas ticked in kst.ini.\n"
     "  --output FILE     the CSV file (default 弁理士一覧.csv); \".csv\" is appended unless\n"
     "                    the name ends in .csv. An existing file is replaced.\n"
+    "  --resume          go on with the interrupted run that wrote the --output file\n"
+    "                    (its areas and site address are the interrupted run's).\n"
     "  --site-base URL   the directory site's address (http:// or https:// and a host).\n"
     "  --delay-ms N      pause after each page, in milliseconds (default {default}).\n"
     "  --quiet           show no progress.\n"

@@ -2,6 +2,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/message_lines.h"
+#include "cli/resume_report.h"
 #include "core/error_text.h"
 #include "core/messages.h"
 
@@ -88,6 +89,7 @@ void PrintSummary(const RunOutcome& outcome, const std::string& output_path, std
         return;
     }
     PrintFailures(outcome, err);
+    PrintResumeNotes(outcome, err);
     std::fflush(err);
     if (outcome.stopped) {
         PrintMessage(out, text::kStoppedByUser);
@@ -99,6 +101,7 @@ void PrintSummary(const RunOutcome& outcome, const std::string& output_path, std
     } else if (!outcome.site_lost) {
         PrintMessage(out, msg::kNothingFound);
     }
+    PrintResumeHint(outcome, output_path, out);
     std::fflush(out);
 }
 

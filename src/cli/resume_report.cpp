@@ -1,0 +1,27 @@
+#include "cli/resume_report.h"
+
+#include "cli/cli_texts.h"
+#include "cli/message_lines.h"
+#include "core/error_text.h"
+
+namespace palvenor::cli {
+
+void PrintResumeNotes(const RunOutcome& outcome, std::FILE* err) {
+    if (outcome.missing_resume_entry) {
+        PrintMessage(err, DescribeMissingResumeEntry(*outcome.missing_resume_entry));
+    }
+    if (const std::string carried = DescribeCarriedFailures(outcome); !carried.empty()) {
+        PrintMessage(err, carried);
+    }
+}
+
+void PrintResumeHint(const RunOutcome& outcome, const std::string& output_path, std::FILE* out) {
+    if (!outcome.resumable) {
+        return;
+    }
+    char line[1024];
+    std::snprintf(line, sizeof line, text::kResumeHintFormat, output_path.c_str());
+    PrintMessage(out, line);
+}
+
+}  // namespace palvenor::cli
