@@ -268,6 +268,7 @@ void SetEnvironment(const QTemporaryDir& dir, const std::string& site_base) {
     setenv("PALVENOR_LOCK_FILE", qPrintable(dir.filePath(QStringLiteral("lock"))), 1);
     setenv("PALVENOR_SETTINGS_FILE", qPrintable(dir.filePath(QStringLiteral("kst.ini"))), 1);
     setenv("PALVENOR_STATE_FILE", qPrintable(dir.filePath(QStringLiteral("state.ini"))), 1);
+    setenv("PALVENOR_JOURNAL_DIR", qPrintable(dir.filePath(QStringLiteral("journal"))), 1);
     setenv("PALVENOR_SITE_BASE", site_base.c_str(), 1);
     setenv("PALVENOR_DELAY_MS", "0", 1);
 }

@@ -16,6 +16,7 @@ QProcessEnvironment Environment(const QTemporaryDir& dir) {
     env.insert(QStringLiteral("PALVENOR_SETTINGS_FILE"), dir.filePath(QStringLiteral("kst.ini")));
     env.insert(QStringLiteral("PALVENOR_PAGE_FILE"), dir.filePath(QStringLiteral("tmp.dat")));
     env.insert(QStringLiteral("PALVENOR_STATE_FILE"), dir.filePath(QStringLiteral("state.ini")));
+    env.insert(QStringLiteral("PALVENOR_JOURNAL_DIR"), dir.filePath(QStringLiteral("journal")));
     return env;
 }
 

@@ -22,6 +22,7 @@ WindowFixture::WindowFixture() {
     qputenv("PALVENOR_PAGE_FILE", PagePath().toUtf8());
     qputenv("PALVENOR_LOCK_FILE", FilePath(QStringLiteral("lock")).toUtf8());
     qputenv("PALVENOR_STATE_FILE", FilePath(QStringLiteral("state.ini")).toUtf8());
+    qputenv("PALVENOR_JOURNAL_DIR", FilePath(QStringLiteral("journal")).toUtf8());
 }
 
 WindowFixture::~WindowFixture() {
@@ -30,6 +31,7 @@ WindowFixture::~WindowFixture() {
     qunsetenv("PALVENOR_PAGE_FILE");
     qunsetenv("PALVENOR_LOCK_FILE");
     qunsetenv("PALVENOR_STATE_FILE");
+    qunsetenv("PALVENOR_JOURNAL_DIR");
 }
 
 QString WindowFixture::FilePath(const QString& name) const {

@@ -43,6 +43,7 @@ in_front() { ! minimised && [ "$(xdotool getactivewindow)" = "$id" ]; }
 
 export PALVENOR_SETTINGS_FILE="$work/kst.ini" PALVENOR_LOCK_FILE="$work/lock"
 export PALVENOR_STATE_FILE="$work/state.ini" PALVENOR_PAGE_FILE="$work/tmp.dat"
+export PALVENOR_JOURNAL_DIR="$work/journal"
 unset QT_QPA_PLATFORM
 
 openbox >/dev/null 2>&1 &

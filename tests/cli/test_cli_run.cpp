@@ -173,6 +173,7 @@ protected:
         env.push_back("PALVENOR_PAGE_FILE=" + Path("tmp.dat"));
         env.push_back("PALVENOR_LOCK_FILE=" + Path("palvenor.lock"));
         env.push_back("PALVENOR_SETTINGS_FILE=" + Path("kst.ini"));
+        env.push_back("PALVENOR_JOURNAL_DIR=" + Path("journal"));
         auto child =
             std::make_unique<test::ChildProcess>(argv, env, dir_, Path("out.txt"), Path("err.txt"));
         EXPECT_TRUE(child->Started());

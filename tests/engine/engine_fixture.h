@@ -35,6 +35,7 @@ inline RunConfig QuickConfig(const std::string& dir) {
     RunConfig config;
     config.output_path = dir + "/out.csv";
     config.page_file_path = dir + "/tmp.dat";
+    config.journal_folder = dir + "/journal/";
     config.delay = std::chrono::milliseconds(0);
     config.retry_waits.clear();
     return config;

@@ -56,6 +56,7 @@ protected:
         setenv("PALVENOR_SETTINGS_FILE", Path("kst.ini").c_str(), 1);
         setenv("PALVENOR_PAGE_FILE", Path("tmp.dat").c_str(), 1);
         setenv("PALVENOR_STATE_FILE", Path("state.ini").c_str(), 1);
+        setenv("PALVENOR_JOURNAL_DIR", Path("journal").c_str(), 1);
         unsetenv("PALVENOR_DELAY_MS");
         window_.ticked = {0, 3};
     }
@@ -65,6 +66,7 @@ protected:
         unsetenv("PALVENOR_SETTINGS_FILE");
         unsetenv("PALVENOR_PAGE_FILE");
         unsetenv("PALVENOR_STATE_FILE");
+        unsetenv("PALVENOR_JOURNAL_DIR");
         fs::remove_all(Native(dir_));
     }
 

@@ -1,0 +1,289 @@
+// Going on with an interrupted run from the command line: the program killed
+// at hard points, then continued, against the stand-in site on loopback.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "core/messages.h"
+#include "standin/standin_site.h"
+
+namespace palvenor::cli {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The detail pages a CSV's records came from: the path and query of each
+// record's last field.
+std::vector<std::string> RecordTargets(const std::string& csv) {
+    std::vector<std::string> targets;
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        const size_t path = line.find("/area/search2.php");
+        if (path != std::string::npos) {
+            targets.push_back(line.substr(path, line.find('"', path) - path));
+        }
+    }
+    return targets;
+}
+
+size_t LineCount(const std::string& path) {
+    const std::string content = ReadFile(path);
+    return static_cast<size_t>(std::count(content.begin(), content.end(), '\n'));
+}
+
+// How a run is cut off: SIGKILL while the site keeps a page from answering
+// (one whose path and query contains hang, or the detail page of the
+// uninterrupted run's record hang_record), or once the file holds
+// after_records records.
+struct HardStop {
+    std::string hang;
+    size_t after_records = 0;
+    int hang_record = -1;
+};
+
+struct ResumeCase {
+    const char* name;
+    std::vector<HardStop> stops;
+    // A power cut: the file loses its end after the kill, and the journal
+    // a last line cut short.
+    bool cut_file = false;
+};
+
+void PrintTo(const ResumeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ResumeFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "palvenor-resume-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        ASSERT_TRUE(site_.Start(0));
+    }
+    void TearDown() override {
+        site_.Stop();
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+    std::unique_ptr<test::ChildProcess> Start(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {PALVENOR_CLI_PATH, "--quiet"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> env = test::CleanEnvironment();
+        env.push_back("PALVENOR_PAGE_FILE=" + Path("tmp.dat"));
+        env.push_back("PALVENOR_LOCK_FILE=" + Path("palvenor.lock"));
+        env.push_back("PALVENOR_SETTINGS_FILE=" + Path("kst.ini"));
+        env.push_back("PALVENOR_JOURNAL_DIR=" + Path("journal"));
+        auto child =
+            std::make_unique<test::ChildProcess>(argv, env, dir_, Path("out.txt"), Path("err.txt"));
+        EXPECT_TRUE(child->Started());
+        return child;
+    }
+
+    int Run(const std::vector<std::string>& args) {
+        auto child = Start(args);
+        return child->Wait(seconds(60)).value_or(-1);
+    }
+
+    std::vector<std::string> Targets() const {
+        std::vector<std::string> targets;
+        for (const auto& request : site_.Requests()) {
+            targets.push_back(request.target);
+        }
+        return targets;
+    }
+
+    bool Asked(const std::string& part) const {
+        for (const std::string& target : Targets()) {
+            if (Contains(target, part)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Waits, bounded, until the stop point is reached, then kills.
+    void KillAt(test::ChildProcess& child, const HardStop& stop) {
+        const auto deadline = std::chrono::steady_clock::now() + seconds(30);
+        const auto reached = [&] {
+            return stop.hang.empty() ? LineCount(Path("out.csv")) > stop.after_records
+                                     : Asked(stop.hang);
+        };
+        while (!reached() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(milliseconds(5));
+        }
+        ASSERT_TRUE(reached()) << "the run never reached its stop";
+        ASSERT_TRUE(child.Signal(SIGKILL));
+        EXPECT_EQ(child.Wait(seconds(10)), 128 + SIGKILL);
+    }
+
+    std::string JournalPath() const {
+        for (const auto& entry : std::filesystem::directory_iterator(Path("journal"))) {
+            return entry.path().string();
+        }
+        return {};
+    }
+
+    // The file loses the half of what follows its header; the journal gets a
+    // last line that a power cut stopped half-way.
+    void CutLikeAPowerCut() {
+        const auto size = std::filesystem::file_size(Path("out.csv"));
+        std::filesystem::resize_file(Path("out.csv"), size / 2 + 300);
+        std::ofstream(JournalPath(), std::ios::app | std::ios::binary) << "C 14 3 =1";
+    }
+
+    std::string dir_;
+    standin::StandinSite site_{standin::Options{}};
+};
+
+class CliResumeTest : public ResumeFixture, public testing::WithParamInterface<ResumeCase> {};
+
+const std::vector<std::string> kAreas = {"--areas", "10-14", "--output", "out.csv"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+TEST_P(CliResumeTest, ResumedRunEqualsAnUninterruptedOneAndAsksNoPageTwice) {
+    const std::vector<std::string> site = {"--site-base", site_.BaseUrl()};
+    ASSERT_EQ(
+        Run(With(With(site, {"--areas", "10-14", "--output", "whole.csv"}), {"--delay-ms", "0"})),
+        0);
+    const std::string whole = ReadFile(Path("whole.csv"));
+    const std::vector<std::string> records = RecordTargets(whole);
+    ASSERT_GT(records.size(), 25u);
+
+    std::vector<std::string> args = With(With(site, kAreas), {"--delay-ms", "0"});
+    for (HardStop stop : GetParam().stops) {
+        if (stop.hang_record >= 0) {
+            stop.hang = records[static_cast<size_t>(stop.hang_record)];
+        }
+        site_.ClearRequests();
+        if (!stop.hang.empty()) {
+            site_.SetFault({standin::FaultMode::Hang, stop.hang, 1});
+        }
+        auto child = Start(stop.after_records > 0 ? With(args, {"--delay-ms", "100"}) : args);
+        KillAt(*child, stop);
+        site_.ClearFaults();
+        args = {"--resume", "--output", "out.csv", "--delay-ms", "0"};
+    }
+    if (GetParam().cut_file) {
+        CutLikeAPowerCut();
+    }
+    const std::vector<std::string> done = RecordTargets(ReadFile(Path("out.csv")));
+    site_.ClearRequests();
+    ASSERT_EQ(Run(args), 0) << ReadFile(Path("err.txt"));
+    EXPECT_EQ(ReadFile(Path("out.csv")), whole);
+    // The detail pages asked for are exactly those of the records the file
+    // lacked (an attorney listed in two areas has two).
+    std::multiset<std::string> missing(records.begin(), records.end());
+    for (const std::string& target : done) {
+        missing.erase(missing.find(target));
+    }
+    std::multiset<std::string> asked;
+    for (const std::string& target : Targets()) {
+        if (Contains(target, "search2.php")) {
+            asked.insert(target);
+        }
+    }
+    EXPECT_EQ(asked, missing);
+    EXPECT_FALSE(std::filesystem::exists(JournalPath())) << "the journal of a finished run stays";
+}
+
+// Areas 10-14: 埼玉県, 千葉県, 東京都23区, 東京都23区以外, 神奈川県. The pages
+// named by their query: a result list by its area, a detail page by the
+// entry's serials, taken from the stand-in's fixed content.
+INSTANTIATE_TEST_SUITE_P(
+    HardStops, CliResumeTest,
+    testing::Values(ResumeCase{"in_a_result_list", {{"&pref=13&expref=43", 0}}},
+                    ResumeCase{"between_areas", {{"&area=3&pref=12", 0}}},
+                    ResumeCase{"in_the_first_detail_page", {{"search2.php", 0}}},
+                    ResumeCase{"in_a_detail_page", {{"", 0, 17}}},
+                    ResumeCase{"right_after_a_record", {{"", 12}}},
+                    ResumeCase{"several_times", {{"", 5}, {"&pref=13&expref=41", 0}, {"", 22}}},
+                    ResumeCase{"power_cut", {{"", 18}}, true}),
+    [](const testing::TestParamInfo<ResumeCase>& info) { return info.param.name; });
+
+// A journal that cannot be trusted, or a run asked for that is not the
+// journal's: refused before anything is touched.
+TEST_F(ResumeFixture, RefusesWhatItCannotContinueAndTouchesNothing) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string& journal, const std::string& csv)> spoil;
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {"no journal",
+         [](const std::string& journal, const std::string&) { std::filesystem::remove(journal); },
+         {},
+         msg::kNoUnfinishedRun},
+        {"damaged",
+         [](const std::string& journal, const std::string&) {
+             std::ofstream(journal, std::ios::binary) << "palvenor-journal 1\ncsv =/x\n";
+         },
+         {},
+         msg::kJournalDamaged},
+        {"another site", nullptr, {"--site-base", "http://127.0.0.1:1"}, msg::kJournalOtherSite},
+        {"other areas", nullptr, {"--areas", "10-13"}, msg::kJournalOtherAreas},
+        {"changed by hand",
+         [](const std::string&, const std::string& csv) {
+             std::fstream file(csv, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(400);
+             file.put('X');
+         },
+         {},
+         msg::kOutputChanged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Path("journal"));
+        site_.SetFault({standin::FaultMode::Hang, "&pref=13&expref=41", 1});
+        auto child = Start(With({"--site-base", site_.BaseUrl(), "--delay-ms", "0"}, kAreas));
+        KillAt(*child, {"&pref=13&expref=41"});
+        site_.ClearFaults();
+        const std::string journal = JournalPath();
+        ASSERT_FALSE(journal.empty());
+        if (c.spoil) {
+            c.spoil(journal, Path("out.csv"));
+        }
+        const std::string csv = ReadFile(Path("out.csv"));
+        const std::string kept = ReadFile(journal);
+        site_.ClearRequests();
+        EXPECT_EQ(Run(With({"--resume", "--output", "out.csv"}, c.args)), 2);
+        EXPECT_TRUE(Contains(ReadFile(Path("err.txt")), c.message)) << ReadFile(Path("err.txt"));
+        EXPECT_EQ(ReadFile(Path("out.csv")), csv);
+        EXPECT_EQ(ReadFile(journal), kept);
+        EXPECT_TRUE(Targets().empty());
+    }
+}
+
+}  // namespace
+}  // namespace palvenor::cli
