@@ -12,8 +12,11 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/launcher_entry.h"
+#include "core/durable_file.h"
+#include "core/output_name.h"
 
 namespace palvenor::app {
 namespace {
@@ -56,19 +59,67 @@ QMessageBox::StandardButton ToQt(MsgAnswer answer) {
             return QMessageBox::Yes;
         case MsgAnswer::No:
             return QMessageBox::No;
+        case MsgAnswer::Cancel:
+            return QMessageBox::Cancel;
         case MsgAnswer::Ok:
             break;
     }
     return QMessageBox::Ok;
 }
 
+QMessageBox::StandardButtons ToQt(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case MsgButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case MsgButtons::Ok:
+            break;
+    }
+    return QMessageBox::Ok;
+}
+
+// Escape (or the close box) leaves a question unanswered: Cancel where
+// there is one, else No.
+MsgAnswer Unanswered(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
+        case MsgButtons::YesNoCancel:
+            return MsgAnswer::Cancel;
+        case MsgButtons::Ok:
+            break;
+    }
+    return MsgAnswer::Ok;
+}
+
+// Leaves its overwrite question to the run model for the files it asks
+// about itself.
+class SaveDialog : public QFileDialog {
+public:
+    SaveDialog(QWidget* parent, const ui::SaveRequest& request)
+        : QFileDialog(parent, Utf8(request.title), QString(), Utf8(request.filter)),
+          resumable_(request.resumable) {}
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        const std::string path =
+            files.isEmpty() ? std::string()
+                            : FullPath(WithCsvExtension(QFile::encodeName(files[0]).toStdString()));
+        setOption(DontConfirmOverwrite,
+                  std::find(resumable_.begin(), resumable_.end(), path) != resumable_.end());
+        QFileDialog::accept();
+    }
+
+private:
+    std::vector<std::string> resumable_;
+};
+
 }  // namespace
 
 MsgAnswer QtDesktop::ShowMessage(ui::WindowHandle parent, const ui::MessageRequest& request) {
-    const QMessageBox::StandardButtons buttons =
-        request.buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
-    QMessageBox box(ToQt(request.icon), Utf8(request.caption), Utf8(request.text), buttons,
-                    Widget(parent));
+    QMessageBox box(ToQt(request.icon), Utf8(request.caption), Utf8(request.text),
+                    ToQt(request.buttons), Widget(parent));
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setDefaultButton(ToQt(request.default_button));
     open_boxes_.emplace_back(&box);
@@ -82,8 +133,7 @@ MsgAnswer QtDesktop::ShowMessage(ui::WindowHandle parent, const ui::MessageReque
         default:
             break;
     }
-    // Escape (or the close box) leaves a question unanswered: that is No.
-    return request.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    return Unanswered(request.buttons);
 }
 
 void QtDesktop::DismissMessage() {
@@ -96,7 +146,7 @@ void QtDesktop::DismissMessage() {
 
 std::optional<std::string> QtDesktop::AskSavePath(ui::WindowHandle parent,
                                                   const ui::SaveRequest& request) {
-    QFileDialog dialog(Widget(parent), Utf8(request.title), QString(), Utf8(request.filter));
+    SaveDialog dialog(Widget(parent), request);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDirectory(request.folder.empty() ? DocumentsFolder() : Utf8(request.folder));

@@ -7,15 +7,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace palvenor::ui {
 
 // The window a box or dialog belongs to, as its toolkit knows it.
 using WindowHandle = void*;
 
-enum class MsgButtons { Ok, YesNo };
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
 enum class MsgIcon { Information, Question, Critical };
-enum class MsgAnswer { Ok, Yes, No };
+// Escape answers No, or Cancel where there is a Cancel button.
+enum class MsgAnswer { Ok, Yes, No, Cancel };
 
 // Texts are UTF-8.
 struct MessageRequest {
@@ -35,6 +37,10 @@ struct SaveRequest {
     std::string file_name;
     // Where the dialog opens; empty: the user's documents folder.
     std::string folder;
+    // Full paths (FullPath) of files whose unfinished run can go on: for
+    // them, the run model asks its own question instead of the dialog's
+    // overwrite question.
+    std::vector<std::string> resumable;
 
     bool operator==(const SaveRequest&) const = default;
 };

@@ -5,10 +5,12 @@
 #include <utility>
 
 #include "core/areas.h"
+#include "core/durable_file.h"
 #include "core/error_text.h"
 #include "core/messages.h"
 #include "core/output_name.h"
 #include "core/paths.h"
+#include "core/resume_point.h"
 #include "core/run_setup.h"
 #include "core/settings.h"
 #include "core/site.h"
@@ -43,10 +45,10 @@ void RunModel::btnActionClick() {
         return;
     }
     const std::optional<std::string> site_base = SiteBaseForRun();
-    if (!site_base || !PrepareOutputPath()) {
+    if (!site_base || !PrepareOutputPath(*site_base, areas)) {
         return;
     }
-    Result<RunConfig> config = AssembleRun({*site_base, areas, FOutputPath, std::nullopt});
+    Result<RunConfig> config = AssembleRun({*site_base, areas, FOutputPath, std::nullopt, FResume});
     if (!config) {
         ShowError(SiteBaseMessage(config.error()));
         return;
@@ -93,17 +95,29 @@ std::optional<std::string> RunModel::SiteBaseForRun() {
     return *normalized;
 }
 
-// Asks for the CSV file and clears the way for it; false when no run may start.
-bool RunModel::PrepareOutputPath() {
+// Asks for the CSV file and clears the way for it; false when no run may
+// start. A file whose unfinished run of these areas can go on is asked about
+// instead of being overwritten.
+bool RunModel::PrepareOutputPath(const std::string& site_base, const std::vector<int>& areas) {
     FOutputPath = msg::kDefaultOutputName;
+    FResume = false;
+    const std::vector<std::string> resumable =
+        ResumableOutputs(DefaultJournalFolder(), site_base, areas);
     const std::optional<std::string> chosen = FDesktop.AskSavePath(
         FControls.Handle(),
-        {msg::kSaveDialogTitle, msg::kSaveDialogFilter, FOutputPath, LoadLastFolder()});
+        {msg::kSaveDialogTitle, msg::kSaveDialogFilter, FOutputPath, LoadLastFolder(), resumable});
     if (!chosen) {
         return false;
     }
     SaveLastFolder(*chosen);
     FOutputPath = WithCsvExtension(*chosen);
+    if (std::find(resumable.begin(), resumable.end(), FullPath(FOutputPath)) != resumable.end()) {
+        const OutputChoice choice = AskResume();
+        FResume = choice == OutputChoice::Resume;
+        if (choice != OutputChoice::StartOver) {
+            return choice == OutputChoice::Resume;
+        }
+    }
     if (!FileExists(FOutputPath)) {
         return true;
     }
@@ -112,6 +126,19 @@ bool RunModel::PrepareOutputPath() {
         return false;
     }
     return true;
+}
+
+RunModel::OutputChoice RunModel::AskResume() {
+    switch (FDesktop.ShowMessage(
+        FControls.Handle(), {msg::kResumeQuestion, msg::kResumeCaption, MsgButtons::YesNoCancel,
+                             MsgIcon::Question, MsgAnswer::Yes})) {
+        case MsgAnswer::Yes:
+            return OutputChoice::Resume;
+        case MsgAnswer::No:
+            return OutputChoice::StartOver;
+        default:
+            return OutputChoice::Back;
+    }
 }
 
 void RunModel::EnterRunningState() {

@@ -62,7 +62,10 @@ private:
 
     std::optional<std::string> SiteBaseForRun();
     static std::string SiteBaseMessage(const Error& error);
-    bool PrepareOutputPath();
+    bool PrepareOutputPath(const std::string& site_base, const std::vector<int>& areas);
+    // What to do with a chosen file whose unfinished run could go on.
+    enum class OutputChoice { Resume, StartOver, Back };
+    OutputChoice AskResume();
     void EnterRunningState();
     void StopForClose();
     MsgAnswer AskDuringRun(Question question);
@@ -83,6 +86,8 @@ private:
     Phase FPhase = Phase::Idle;
     RunStatus FRunStatus = RunStatus::Normal;
     std::string FOutputPath;
+    // The run chosen goes on with the unfinished one that wrote FOutputPath.
+    bool FResume = false;
     RunOutcome FOutcome;
     // The busy cursor is pushed over the one in effect when the run started.
     bool SavedCursor = false;

@@ -33,10 +33,12 @@ UINT IconFlag(MsgIcon icon) {
 // second button.
 UINT BoxFlags(const ui::MessageRequest& request) {
     UINT flags = MB_TOPMOST | IconFlag(request.icon);
-    if (request.buttons == MsgButtons::YesNo) {
-        flags |= MB_YESNO;
+    if (request.buttons != MsgButtons::Ok) {
+        flags |= request.buttons == MsgButtons::YesNo ? MB_YESNO : MB_YESNOCANCEL;
         if (request.default_button == MsgAnswer::No) {
             flags |= MB_DEFBUTTON2;
+        } else if (request.default_button == MsgAnswer::Cancel) {
+            flags |= MB_DEFBUTTON3;
         }
     }
     return flags;
@@ -82,10 +84,12 @@ MsgAnswer WinDesktop::ShowMessage(ui::WindowHandle parent, const ui::MessageRequ
             return MsgAnswer::Yes;
         case IDNO:
             return MsgAnswer::No;
+        case IDCANCEL:
+            return request.buttons == MsgButtons::YesNoCancel ? MsgAnswer::Cancel : MsgAnswer::No;
         default:
             break;
     }
-    return request.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    return request.buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
 }
 
 // Through the box's own button, after the call that asks for it has returned

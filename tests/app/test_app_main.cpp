@@ -112,7 +112,7 @@ void AppMainTest::standardTextsAreJapanese() {
         }
         dialog->reject();
     });
-    desktop.AskSavePath(nullptr, {msg::kSaveDialogTitle, msg::kSaveDialogFilter, "a.csv", ""});
+    desktop.AskSavePath(nullptr, {msg::kSaveDialogTitle, msg::kSaveDialogFilter, "a.csv", "", {}});
     dialog_buttons.sort();
     QCOMPARE(dialog_buttons,
              (QStringList{QStringLiteral("キャンセル"), QStringLiteral("保存(&S)")}));

@@ -225,8 +225,11 @@ void DesktopQtTest::textDialog() {
 
 void DesktopQtTest::saveDialog() {
     QTemporaryDir dir;
-    const SaveRequest request{"取得情報の保存先を指定してください", "CSVファイル (*.csv)",
-                              "弁理士一覧.csv", dir.path().toStdString()};
+    const SaveRequest request{"取得情報の保存先を指定してください",
+                              "CSVファイル (*.csv)",
+                              "弁理士一覧.csv",
+                              dir.path().toStdString(),
+                              {}};
     const struct {
         bool accept;
         QString expected;

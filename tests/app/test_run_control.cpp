@@ -127,7 +127,7 @@ void RunControlTest::runWithRecords() {
 
     QCOMPARE(desktop.calls.front().kind, Kind::SaveDialog);
     QCOMPARE(desktop.calls.front().save,
-             (SaveRequest{msg::kSaveDialogTitle, "CSVファイル (*.csv)", "弁理士一覧.csv", ""}));
+             (SaveRequest{msg::kSaveDialogTitle, "CSVファイル (*.csv)", "弁理士一覧.csv", "", {}}));
 
     // Beep and flashing come before the question, No is its default.
     const std::vector<Kind> kinds = desktop.Kinds();
