@@ -15,6 +15,7 @@
 
 #include "child_process.h"
 #include "core/messages.h"
+#include "file_text.h"
 #include "standin/standin_site.h"
 
 namespace palvenor::cli {
@@ -22,17 +23,8 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using test::Contains;
+using test::ReadFile;
 
 // The detail pages a CSV's records came from: the path and query of each
 // record's last field.

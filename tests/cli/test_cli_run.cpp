@@ -21,29 +21,21 @@
 #include "core/instance_lock.h"
 #include "core/messages.h"
 #include "core/result_file.h"
+#include "file_text.h"
 #include "header_only_file.h"
 #include "standin/standin_site.h"
 
 namespace palvenor::cli {
 namespace {
 
+using test::Contains;
 using test::HeaderOnlyFile;
+using test::ReadFile;
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 constexpr auto kRunTimeout = seconds(60);
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // The first line of a message, enough to recognise it in the program's output.
 std::string FirstLine(const char* message) {

@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "core/result_file.h"
+#include "file_text.h"
 
 namespace palvenor::test {
 
@@ -20,8 +19,7 @@ inline std::string HeaderOnlyFile(const std::string& dir) {
     EXPECT_TRUE(file.Open(path).ok());
     EXPECT_TRUE(file.WriteHeader().ok());
     EXPECT_TRUE(file.Close().ok());
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes = ReadFile(path);
     std::filesystem::remove(path);
     return bytes;
 }

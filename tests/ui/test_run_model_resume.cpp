@@ -13,6 +13,7 @@
 #include "core/run_setup.h"
 #include "core/search_run.h"
 #include "fake_window.h"
+#include "file_text.h"
 #include "scripted_desktop.h"
 #include "standin/standin_site.h"
 #include "ui/run_model.h"
@@ -21,13 +22,7 @@ namespace palvenor::ui::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
+using palvenor::test::ReadFile;
 
 // The worker's side: the engine itself, its stop flag raised after a number
 // of entries, as a Cancel does.
