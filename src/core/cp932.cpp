@@ -75,6 +75,21 @@ Decoded DecodeAt(std::string_view text, size_t at) {
 
 }  // namespace
 
+std::unique_ptr<CodeTable> BuildCodeTable() {
+    auto table = std::make_unique<CodeTable>();
+    const SystemForm system_form = OpenSystemForm();
+    for (char32_t code_point = 0; code_point < kBmpSize; ++code_point) {
+        if (code_point < 0x80) {
+            (*table)[code_point] = static_cast<AnsiCode>(code_point);
+        } else if (IsSurrogate(code_point)) {
+            (*table)[code_point] = kQuestionMark;
+        } else {
+            (*table)[code_point] = system_form(code_point);
+        }
+    }
+    return table;
+}
+
 std::string Utf8ToAnsi(std::string_view utf8) {
     std::string out;
     Utf8ToAnsi(utf8, out);

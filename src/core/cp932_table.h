@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace palvenor {
@@ -20,9 +21,16 @@ inline bool IsSurrogate(char32_t code_point) {
     return code_point >= 0xD800 && code_point <= 0xDFFF;
 }
 
-// The table of Windows' WideCharToMultiByte(932) with its best-fit forms: the
-// table the output format was defined by. ASCII maps to itself, surrogates
-// and characters without a form to "?".
+// The form of one code point that is neither ASCII nor a surrogate, as
+// Windows' WideCharToMultiByte(932) gives it with its best-fit forms (the
+// table the output format was defined by), or "?" when it has none.
+using SystemForm = std::function<AnsiCode(char32_t)>;
+
+// The platform's way to that form, opened once for a whole table.
+SystemForm OpenSystemForm();
+
+// Every BMP code point: ASCII maps to itself, surrogates to "?", the rest as
+// OpenSystemForm gives it.
 std::unique_ptr<CodeTable> BuildCodeTable();
 
 }  // namespace palvenor

@@ -1,7 +1,9 @@
 // glibc's CP932 converter, corrected where it differs from the Windows table.
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <memory>
 
 #include "core/cp932.h"
@@ -19,6 +21,7 @@ struct Override {
 // best-fit forms (accented Latin letters lose their accents, and so on) that
 // glibc lacks, maps four private-use characters and U+0080 to single bytes, and
 // refuses five characters that glibc maps by its older Unicode mapping.
+// Sorted by code point.
 constexpr Override kWindowsOverrides[] = {
     {0x0080, 0x80},   {0x00A1, 0x21},   {0x00A6, 0x7C},   {0x00A9, 0x63},   {0x00AA, 0x61},
     {0x00AB, 0x81E1}, {0x00AD, 0x2D},   {0x00AE, 0x52},   {0x00AF, 0x8150}, {0x00B2, 0x32},
@@ -39,6 +42,15 @@ constexpr Override kWindowsOverrides[] = {
     {0x2016, 0x3F},   {0x203E, 0x3F},   {0x2212, 0x3F},   {0x301C, 0x3F},   {0x3094, 0x8394},
     {0xF8F0, 0xA0},   {0xF8F1, 0xFD},   {0xF8F2, 0xFE},   {0xF8F3, 0xFF},
 };
+
+// The Windows form where glibc's differs, or null.
+const AnsiCode* WindowsOverride(char32_t code_point) {
+    const auto* end = std::end(kWindowsOverrides);
+    const auto* found = std::lower_bound(
+        std::begin(kWindowsOverrides), end, code_point,
+        [](const Override& entry, char32_t wanted) { return entry.code_point < wanted; });
+    return found != end && found->code_point == code_point ? &found->code : nullptr;
+}
 
 struct IconvCloser {
     void operator()(iconv_t* descriptor) const {
@@ -81,23 +93,16 @@ AnsiCode IconvCode(iconv_t descriptor, char32_t code_point) {
 
 }  // namespace
 
-// Without glibc's converter (no gconv modules installed) only ASCII and the
-// overrides convert; everything else degrades to "?" rather than failing.
-std::unique_ptr<CodeTable> BuildCodeTable() {
-    auto table = std::make_unique<CodeTable>();
-    table->fill(kQuestionMark);
-    IconvHandle descriptor = OpenIconv("CP932", "UTF-32LE");
-    for (char32_t code_point = 0; code_point < kBmpSize; ++code_point) {
-        if (code_point < 0x80) {
-            (*table)[code_point] = static_cast<AnsiCode>(code_point);
-        } else if (descriptor && !IsSurrogate(code_point)) {
-            (*table)[code_point] = IconvCode(*descriptor, code_point);
+// Without glibc's converter (no gconv modules installed) only the overrides
+// convert; everything else degrades to "?" rather than failing.
+SystemForm OpenSystemForm() {
+    std::shared_ptr<iconv_t> descriptor = OpenIconv("CP932", "UTF-32LE");
+    return [descriptor](char32_t code_point) {
+        if (const AnsiCode* corrected = WindowsOverride(code_point)) {
+            return *corrected;
         }
-    }
-    for (const Override& entry : kWindowsOverrides) {
-        (*table)[entry.code_point] = entry.code;
-    }
-    return table;
+        return descriptor ? IconvCode(*descriptor, code_point) : kQuestionMark;
+    };
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {

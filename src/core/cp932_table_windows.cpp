@@ -33,18 +33,8 @@ AnsiCode SystemCode(char32_t code_point) {
 
 }  // namespace
 
-std::unique_ptr<CodeTable> BuildCodeTable() {
-    auto table = std::make_unique<CodeTable>();
-    for (char32_t code_point = 0; code_point < kBmpSize; ++code_point) {
-        if (code_point < 0x80) {
-            (*table)[code_point] = static_cast<AnsiCode>(code_point);
-        } else if (IsSurrogate(code_point)) {
-            (*table)[code_point] = kQuestionMark;
-        } else {
-            (*table)[code_point] = SystemCode(code_point);
-        }
-    }
-    return table;
+SystemForm OpenSystemForm() {
+    return SystemCode;
 }
 
 // Undecodable bytes become U+FFFD one by one, as on Linux: the system decoder
