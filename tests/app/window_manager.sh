@@ -5,6 +5,7 @@
 #   window_manager.sh PALVENOR_BINARY
 set -euo pipefail
 bin=$1
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/wait_for.sh"
 work="$(mktemp -d)"
 pids=()
 cleanup() {
@@ -22,19 +23,6 @@ fail() {
   exit 1
 }
 
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local tries=$(($1 * 10))
-  shift
-  while [ "$tries" -gt 0 ]; do
-    if "$@" >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  return 1
-}
 
 manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 window_id() { xdotool search --onlyvisible --name '^Palvenor$' | head -n 1; }

@@ -10,6 +10,7 @@ set -euo pipefail
 deb=$(realpath "$1")
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$root/scripts/lib/standin.sh"
+. "$root/scripts/lib/wait_for.sh"
 
 fail() {
   echo "install test: $*" >&2
@@ -37,19 +38,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local tries=$(($1 * 10))
-  shift
-  while [ "$tries" -gt 0 ]; do
-    if "$@" >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  return 1
-}
 
 echo "-- dpkg -i"
 installed=1
