@@ -11,18 +11,12 @@
 #include <string>
 
 #include "core/run_context.h"
+#include "file_text.h"
 #include "header_only_file.h"
 #include "page_server.h"
 #include "recording_host.h"
 
 namespace palvenor::test {
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 inline std::string MakeTempDir() {
     std::string pattern =
