@@ -48,17 +48,13 @@ public:
     void SaveSettings() override;
     std::vector<int> TickedAreas() override;
 
-    // The worker's calls; on the window's thread, while the worker waits.
-    void SyncInitProgress(int area_total);
-    void SyncStepArea();
-    void SyncShowCount(int current_area, int hit_done, int hit_total);
-    void SyncFinish(const RunOutcome& outcome);
-
     // Lets a worker that is still alive end: asks it to stop and serves its
     // calls until its thread has finished. Any hand-over after this is
     // ignored. Call before the window goes away.
     void JoinWorker();
 
+    // The run control behind the window; the worker's calls go to it.
+    ui::RunModel& Model() { return FModel; }
     const ui::RunModel& Model() const { return FModel; }
     // The last run's worker object still exists (it deletes itself once its
     // thread has finished).

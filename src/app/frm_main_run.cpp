@@ -72,7 +72,7 @@ QString TFrmMain::OutputPath() const {
 }
 
 void TFrmMain::StartWorker(RunConfig config) {
-    auto* worker = new TMyThread(this, std::move(config));
+    auto* worker = new TMyThread(this, FModel, std::move(config));
     FLastWorker = worker;
     worker->start();
 }
@@ -81,22 +81,6 @@ void TFrmMain::RequestStop() {
     if (FLastWorker) {
         FLastWorker->requestInterruption();
     }
-}
-
-void TFrmMain::SyncInitProgress(int area_total) {
-    FModel.SyncInitProgress(area_total);
-}
-
-void TFrmMain::SyncStepArea() {
-    FModel.SyncStepArea();
-}
-
-void TFrmMain::SyncShowCount(int current_area, int hit_done, int hit_total) {
-    FModel.SyncShowCount(current_area, hit_done, hit_total);
-}
-
-void TFrmMain::SyncFinish(const RunOutcome& outcome) {
-    FModel.SyncFinish(outcome);
 }
 
 void TFrmMain::JoinWorker() {

@@ -6,20 +6,19 @@
 #include <QThread>
 #include <atomic>
 
-#include "core/run_host.h"
 #include "core/search_run.h"
+#include "ui/worker_relay.h"
 
 namespace palvenor::app {
 
-class TFrmMain;
-
-class TMyThread : public QThread, private RunHost {
+class TMyThread : public QThread, private ui::WorkerRelay {
     Q_OBJECT
 
 public:
-    // The object deletes itself once its thread has finished. The window must
-    // outlive the thread (TFrmMain::JoinWorker).
-    TMyThread(TFrmMain* window, RunConfig config);
+    // The object deletes itself once its thread has finished. window's thread
+    // is the one calls are made on; window and calls must outlive the thread
+    // (TFrmMain::JoinWorker).
+    TMyThread(QObject* window, ui::WorkerCalls& calls, RunConfig config);
     ~TMyThread() override;
 
 protected:
@@ -27,16 +26,9 @@ protected:
 
 private:
     bool StopRequested() override;
-    void SyncInitProgress(const RunCounters& counters) override;
-    void SyncStepArea(const RunCounters& counters) override;
-    void SyncShowCount(const RunCounters& counters) override;
-    void SyncFinish(const RunOutcome& outcome) override;
+    void OnWindow(const std::function<void()>& call) override;
 
-    // Runs call(window) on the window's thread and waits for it.
-    template <typename Call>
-    void OnWindow(Call call);
-
-    TFrmMain* const FWindow;
+    QObject* const FWindow;
     const RunConfig FConfig;
     // Raised as run() returns. Qt reports a thread's end through locks the
     // thread sanitizer cannot see; this flag is the edge it can, so that all

@@ -16,10 +16,11 @@
 #include "ui/run_status.h"
 #include "ui/run_worker.h"
 #include "ui/window_controls.h"
+#include "ui/worker_calls.h"
 
 namespace palvenor::ui {
 
-class RunModel {
+class RunModel : public WorkerCalls {
 public:
     static constexpr int kBarStepsPerArea = 1000;
 
@@ -33,11 +34,11 @@ public:
     void FormCloseQuery(bool& CanClose);
 
     // The worker's progress, each while the worker waits for it.
-    void SyncInitProgress(int area_total);
-    void SyncStepArea();
-    void SyncShowCount(int current_area, int hit_done, int hit_total);
+    void SyncInitProgress(int area_total) override;
+    void SyncStepArea() override;
+    void SyncShowCount(int current_area, int hit_done, int hit_total) override;
     // The worker's hand-over: its last call. A run's end is handled once.
-    void SyncFinish(const RunOutcome& outcome);
+    void SyncFinish(const RunOutcome& outcome) override;
 
     // The window is going away: what arrives from the worker from now on
     // changes nothing.

@@ -26,7 +26,7 @@ namespace palvenor::win {
 // from the queue, once the window is on screen.
 inline constexpr UINT WM_LOADSETTINGS = WM_USER + 100;
 
-class TFrmMain : private ui::WindowControls, private ui::RunWorker, private WorkerCalls {
+class TFrmMain : private ui::WindowControls, private ui::RunWorker {
 public:
     explicit TFrmMain(WinDesktop& desktop);
     TFrmMain(const TFrmMain&) = delete;
@@ -85,12 +85,6 @@ private:
     // RunWorker
     void StartWorker(RunConfig config) override;
     void RequestStop() override;
-
-    // WorkerCalls
-    void SyncInitProgress(int area_total) override;
-    void SyncStepArea() override;
-    void SyncShowCount(int current_area, int hit_done, int hit_total) override;
-    void SyncFinish(const RunOutcome& outcome) override;
 
     WinDesktop& FDesktop;
     ui::RunModel FModel;

@@ -78,30 +78,13 @@ void TFrmMain::EndEventLoop() {
 void TFrmMain::StartWorker(RunConfig config) {
     // The last run's worker has handed over; its thread may still be on its way out.
     FLastWorker.reset();
-    FLastWorker =
-        std::make_unique<TMyThread>(FHandle, static_cast<WorkerCalls&>(*this), std::move(config));
+    FLastWorker = std::make_unique<TMyThread>(FHandle, FModel, std::move(config));
 }
 
 void TFrmMain::RequestStop() {
     if (FLastWorker) {
         FLastWorker->RequestStop();
     }
-}
-
-void TFrmMain::SyncInitProgress(int area_total) {
-    FModel.SyncInitProgress(area_total);
-}
-
-void TFrmMain::SyncStepArea() {
-    FModel.SyncStepArea();
-}
-
-void TFrmMain::SyncShowCount(int current_area, int hit_done, int hit_total) {
-    FModel.SyncShowCount(current_area, hit_done, hit_total);
-}
-
-void TFrmMain::SyncFinish(const RunOutcome& outcome) {
-    FModel.SyncFinish(outcome);
 }
 
 void TFrmMain::JoinWorker() {

@@ -8,8 +8,8 @@ void ServeWorkerCall(LPARAM call) {
     (*reinterpret_cast<const std::function<void()>*>(call))();
 }
 
-TMyThread::TMyThread(HWND window, WorkerCalls& calls, RunConfig config)
-    : FWindow(window), FCalls(calls), FConfig(std::move(config)) {
+TMyThread::TMyThread(HWND window, ui::WorkerCalls& calls, RunConfig config)
+    : ui::WorkerRelay(calls), FWindow(window), FConfig(std::move(config)) {
     FThread = CreateThread(nullptr, 0, &TMyThread::ThreadMain, this, 0, nullptr);
     if (FThread == nullptr) {
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
@@ -52,28 +52,6 @@ bool TMyThread::StopRequested() {
 
 void TMyThread::OnWindow(const std::function<void()>& call) {
     SendMessageW(FWindow, kWorkerCallMessage, 0, reinterpret_cast<LPARAM>(&call));
-}
-
-// The counters are read here, while the engine waits for the call: they are
-// the values it has just set.
-void TMyThread::SyncInitProgress(const RunCounters& counters) {
-    const int total = counters.AreaTotal.load();
-    OnWindow([this, total] { FCalls.SyncInitProgress(total); });
-}
-
-void TMyThread::SyncStepArea(const RunCounters&) {
-    OnWindow([this] { FCalls.SyncStepArea(); });
-}
-
-void TMyThread::SyncShowCount(const RunCounters& counters) {
-    const int area = counters.CurrentArea.load();
-    const int done = counters.HitDone.load();
-    const int total = counters.HitTotal.load();
-    OnWindow([=, this] { FCalls.SyncShowCount(area, done, total); });
-}
-
-void TMyThread::SyncFinish(const RunOutcome& outcome) {
-    OnWindow([this, &outcome] { FCalls.SyncFinish(outcome); });
 }
 
 }  // namespace palvenor::win

@@ -11,21 +11,10 @@
 #include <atomic>
 #include <functional>
 
-#include "core/run_host.h"
 #include "core/search_run.h"
+#include "ui/worker_relay.h"
 
 namespace palvenor::win {
-
-// The worker's calls as the window receives them.
-class WorkerCalls {
-public:
-    virtual ~WorkerCalls() = default;
-
-    virtual void SyncInitProgress(int area_total) = 0;
-    virtual void SyncStepArea() = 0;
-    virtual void SyncShowCount(int current_area, int hit_done, int hit_total) = 0;
-    virtual void SyncFinish(const RunOutcome& outcome) = 0;
-};
 
 // The message that carries a call; its lParam points to a std::function<void()>.
 inline constexpr UINT kWorkerCallMessage = WM_APP + 1;
@@ -33,11 +22,11 @@ inline constexpr UINT kWorkerCallMessage = WM_APP + 1;
 // Runs the call a kWorkerCallMessage carries.
 void ServeWorkerCall(LPARAM call);
 
-class TMyThread : private RunHost {
+class TMyThread : private ui::WorkerRelay {
 public:
     // Starts the run at once. calls lives on the thread that owns window and
     // must outlive this object.
-    TMyThread(HWND window, WorkerCalls& calls, RunConfig config);
+    TMyThread(HWND window, ui::WorkerCalls& calls, RunConfig config);
     TMyThread(const TMyThread&) = delete;
     TMyThread& operator=(const TMyThread&) = delete;
     // Joins the thread.
@@ -53,16 +42,9 @@ private:
     static DWORD WINAPI ThreadMain(void* self);
 
     bool StopRequested() override;
-    void SyncInitProgress(const RunCounters& counters) override;
-    void SyncStepArea(const RunCounters& counters) override;
-    void SyncShowCount(const RunCounters& counters) override;
-    void SyncFinish(const RunOutcome& outcome) override;
-
-    // Runs call on the window's thread and waits for it.
-    void OnWindow(const std::function<void()>& call);
+    void OnWindow(const std::function<void()>& call) override;
 
     const HWND FWindow;
-    WorkerCalls& FCalls;
     const RunConfig FConfig;
     std::atomic<bool> FStop{false};
     HANDLE FThread = nullptr;

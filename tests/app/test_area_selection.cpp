@@ -158,11 +158,11 @@ void AreaSelectionTest::labelsGrowToTheLeft() {
     QCOMPARE(w.lblStatus2->y(), 185);
     QCOMPARE(w.lblStatus->y(), 199);
 
-    w.SyncShowCount(0, 3, 25);
+    w.Model().SyncShowCount(0, 3, 25);
     const QRect shorter = w.lblStatus->geometry();
     QCOMPARE(w.lblStatus->text(), QString::fromUtf8("3/25 件 取得中"));
     QCOMPARE(w.lblStatus2->text(), QString::fromUtf8("北海道"));
-    w.SyncShowCount(24, 123, 4567);
+    w.Model().SyncShowCount(24, 123, 4567);
     const QRect longer = w.lblStatus->geometry();
     QCOMPARE(w.lblStatus2->text(), QString::fromUtf8("愛知県名古屋市以外"));
     QCOMPARE(longer.right(), shorter.right());
