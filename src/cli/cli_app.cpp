@@ -76,9 +76,9 @@ int RunAndReport(const CliOptions& options, RunConfig config) {
     CliHost host(display, StopSignalled);
     InstallStopHandlers();
     const RunOutcome outcome = Execute(config, host);
-    RunEnded();
     display.Clear();
     PrintSummary(outcome, config.output_path, stdout, stderr);
+    RunEnded();
     return ExitCodeFor(outcome);
 }
 

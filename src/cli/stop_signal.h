@@ -8,8 +8,8 @@ namespace palvenor::cli {
 
 void InstallStopHandlers();
 bool StopSignalled();
-// The run is over and its file closed: a console that is closing may take the
-// process now.
+// The run is over, its file closed and its summary, with how to go on, told:
+// a console that is closing may take the process now.
 void RunEnded();
 
 }  // namespace palvenor::cli

@@ -12,7 +12,8 @@ namespace {
 constexpr DWORD kCloseWaitMs = 4500;
 
 std::atomic<bool> g_stop_signalled{false};
-// Set once the run has closed its file; made before any handler can run.
+// Set once the run has closed its file and told its summary; made before any
+// handler can run.
 HANDLE g_run_ended = nullptr;
 
 bool IsClosing(DWORD event) {
@@ -23,7 +24,8 @@ bool IsClosing(DWORD event) {
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     const bool again = g_stop_signalled.exchange(true);
     if (IsClosing(event)) {
-        // Returning ends the process: first let the run close the CSV.
+        // Returning ends the process: first let the run close the CSV and
+        // say how to go on.
         WaitForSingleObject(g_run_ended, kCloseWaitMs);
         return TRUE;
     }
