@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# palvenor-cli.exe under Wine stopped from its console part-way through a run:
+# Ctrl-C, Ctrl-Break and the console window closing each end it with exit
+# code 130 (the closing: or ended by the system once the file is closed), the
+# CSV ending in a whole record and the summary saying how to go on; going on
+# with --resume then completes the file to the bytes the Linux command line
+# writes in one run.
+#   cli_console_stop.sh WINDOWS_CLI CONSOLE_EVENT_PROBE LINUX_BUILD_DIR
+set -euo pipefail
+windows_cli=$1
+console_event=$2
+linux_build=$3
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+standin="$linux_build/src/standin/palvenor-standin"
+linux_cli="$linux_build/src/cli/palvenor-cli"
+for program in "$standin" "$linux_cli"; do
+  [ -x "$program" ] || { echo "missing $program: build the Linux tree first" >&2; exit 1; }
+done
+. "$root/scripts/lib/standin.sh"
+
+work=$(mktemp -d)
+trap 'stop_standin; rm -rf "$work"' EXIT
+export PALVENOR_DELAY_MS=0 PALVENOR_SETTINGS_FILE="$work/kst.ini" PALVENOR_JOURNAL_DIR="$work/journal"
+export PALVENOR_PAGE_FILE="$work/win.dat" PALVENOR_LOCK_FILE="palvenor-test-$$"
+areas="0-12"
+# The CSV's line count at which the event is sent: some records in, well
+# before the end, which the pause between pages keeps far away.
+lines=6
+stopped_text="取得処理を中断しました。"
+resume_text="palvenor-cli --resume --output"
+
+start_standin "$standin" "$work/site.out" --scale small
+PALVENOR_PAGE_FILE="$work/linux.dat" PALVENOR_LOCK_FILE="$work/lock" \
+  timeout 60 "$linux_cli" --quiet --areas "$areas" --site-base "$standin_base" --delay-ms 0 \
+  --output "$work/linux.csv"
+full_lines=$(wc -l <"$work/linux.csv")
+
+fail() { echo "$event: $*" >&2; cat "$work/$event.log" >&2; exit 1; }
+
+# The closing may end the process before main() returns 130: Windows ends
+# it with STATUS_CONTROL_C_EXIT once the handler has let the run finish.
+for event in ctrl-c ctrl-break close; do
+  started=$(date +%s%N)
+  csv="$work/$event.csv"
+  # The probe needs a console for Ctrl-C: script gives Wine a terminal.
+  timeout 50 script -qec "wine '$console_event' $event '$csv' $lines '$work/$event.log' \
+    '$windows_cli' --areas $areas --site-base $standin_base --delay-ms 200 --output '$csv'" \
+    /dev/null </dev/null >"$work/$event.terminal" || fail "the probe failed"
+  code=$(sed -n 's/^exit //p' "$work/$event.log")
+  case "$event:$code" in
+    *:130 | close:3221225786) ;;
+    *) fail "exit code $code, not 130" ;;
+  esac
+  grep -qF "$stopped_text" "$work/$event.log" || fail "no stop summary"
+  grep -qF "$resume_text" "$work/$event.log" || fail "no word of --resume"
+  [ "$(tail -c 1 "$csv" | od -An -c | tr -d ' ')" = '\n' ] || fail "the CSV ends part-way through a record"
+  kept=$(wc -l <"$csv")
+  [ "$kept" -ge "$lines" ] && [ "$kept" -lt "$full_lines" ] || fail "$kept lines kept of $full_lines"
+  timeout 60 wine "$windows_cli" --quiet --resume --output "$csv" --delay-ms 0
+  cmp "$csv" "$work/linux.csv"
+  echo "$event: exit $code after $kept of $full_lines lines; went on to the same bytes;" \
+    "$(( ($(date +%s%N) - started) / 1000000 )) ms"
+done
