@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # palvenor-cli.exe under Wine stopped from its console part-way through a run:
-# Ctrl-C, Ctrl-Break and the console window closing each end it with exit
-# code 130 (the closing: or ended by the system once the file is closed), the
-# CSV ending in a whole record and the summary saying how to go on; going on
-# with --resume then completes the file to the bytes the Linux command line
-# writes in one run.
+# Ctrl-C typed on the console, Ctrl-Break and the console window closing each
+# end it with exit code 130 (the closing: or ended by the system once the run
+# has finished), the CSV ending in a whole record and the summary saying how
+# to go on; going on with --resume then completes the file to the bytes the
+# Linux command line writes in one run.
 #   cli_console_stop.sh WINDOWS_CLI CONSOLE_EVENT_PROBE LINUX_BUILD_DIR
 set -euo pipefail
 windows_cli=$1
@@ -37,15 +37,43 @@ full_lines=$(wc -l <"$work/linux.csv")
 
 fail() { echo "$event: $*" >&2; cat "$work/$event.log" >&2; exit 1; }
 
+# await_lines CSV: until CSV holds $lines lines, at most 30 s
+await_lines() {
+  local _
+  for _ in $(seq 600); do
+    [ "$(cat "$1" 2>/dev/null | wc -l)" -ge "$lines" ] && return 0
+    sleep 0.05
+  done
+}
+
+# The run on a terminal, which Wine makes the program's console, and Ctrl-C
+# typed on it; the exit code is appended to the log as the probe does.
+type_ctrl_c() {
+  local csv=$1 log=$2 code=0
+  mkfifo "$work/keys"
+  timeout 50 script -qec "wine '$windows_cli' --areas $areas --site-base $standin_base \
+    --delay-ms 200 --output '$csv' >'$log' 2>&1" /dev/null <"$work/keys" >"$work/terminal" &
+  local terminal=$!
+  exec 3>"$work/keys"
+  await_lines "$csv"
+  printf '\003' >&3
+  wait "$terminal" || code=$?
+  exec 3>&-
+  echo "exit $code" >>"$log"
+}
+
 # The closing may end the process before main() returns 130: Windows ends
 # it with STATUS_CONTROL_C_EXIT once the handler has let the run finish.
 for event in ctrl-c ctrl-break close; do
   started=$(date +%s%N)
   csv="$work/$event.csv"
-  # The probe needs a console for Ctrl-C: script gives Wine a terminal.
-  timeout 50 script -qec "wine '$console_event' $event '$csv' $lines '$work/$event.log' \
-    '$windows_cli' --areas $areas --site-base $standin_base --delay-ms 200 --output '$csv'" \
-    /dev/null </dev/null >"$work/$event.terminal" || fail "the probe failed"
+  if [ "$event" = ctrl-c ]; then
+    type_ctrl_c "$csv" "$work/$event.log"
+  else
+    timeout 50 wine "$console_event" $event "$csv" $lines "$work/$event.log" \
+      "$windows_cli" --areas $areas --site-base "$standin_base" --delay-ms 200 --output "$csv" ||
+      fail "the probe failed"
+  fi
   code=$(sed -n 's/^exit //p' "$work/$event.log")
   case "$event:$code" in
     *:130 | close:3221225786) ;;

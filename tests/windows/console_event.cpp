@@ -1,13 +1,11 @@
 // Starts a console program, lets it write a few lines of its CSV, then sends
-// it a console event as a user would, and notes how it ended.
+// it a console event, and notes how it ended.
 //   console_event EVENT CSV LINES LOG PROGRAM [ARGUMENT...]
-// EVENT: ctrl-c (to the whole console, as the key sends it; this probe
-// ignores it), ctrl-break, close (the console window closing). Wine 8 sends
-// no CTRL_BREAK_EVENT through GenerateConsoleCtrlEvent (ERROR_INVALID_HANDLE),
+// EVENT: ctrl-break, or close (the console window closing). Wine 8 sends no
+// CTRL_BREAK_EVENT through GenerateConsoleCtrlEvent (ERROR_INVALID_HANDLE),
 // and a console window closed under Wine ends its program without calling
-// its handler, so those two are delivered as Windows delivers every console
-// event: by the system's control routine. Ctrl-C needs a console: under
-// Wine, run the probe on a terminal (script(1) gives it one).
+// its handler, so both are delivered as Windows delivers every console
+// event: by the system's control routine.
 // The program's output goes to LOG, followed by "exit N" once it has ended.
 // Exits 0 then; 1 when the program did not reach LINES lines of its CSV or
 // did not end in time.
@@ -25,10 +23,6 @@ constexpr DWORD kLinesWaitMs = 30000;
 constexpr DWORD kEndWaitMs = 20000;
 // What Windows gives a closing console's handlers before it ends the process.
 constexpr DWORD kCloseGraceMs = 5000;
-
-BOOL WINAPI IgnoreEvent(DWORD) {
-    return TRUE;
-}
 
 // One argument quoted for CommandLineToArgvW: backslashes double only
 // before a quote.
@@ -111,9 +105,6 @@ HANDLE RunControlRoutine(HANDLE process, DWORD event) {
 }
 
 bool Send(const std::wstring& event, HANDLE process) {
-    if (event == L"ctrl-c") {
-        return GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE;
-    }
     const bool close = event == L"close";
     const HANDLE thread = RunControlRoutine(process, close ? CTRL_CLOSE_EVENT : CTRL_BREAK_EVENT);
     if (thread == nullptr) {
@@ -129,17 +120,8 @@ bool Send(const std::wstring& event, HANDLE process) {
     return true;
 }
 
-// The keys reach every process of the console, this probe's too.
-void PrepareConsole() {
-    if (GetConsoleWindow() == nullptr && !AttachConsole(ATTACH_PARENT_PROCESS)) {
-        AllocConsole();
-    }
-    SetConsoleCtrlHandler(IgnoreEvent, TRUE);
-}
-
 int Run(const std::wstring& event, const wchar_t* csv, size_t lines, HANDLE log,
         std::wstring command) {
-    PrepareConsole();
     PROCESS_INFORMATION process{};
     if (!Start(std::move(command), log, process)) {
         std::fprintf(stderr, "console_event: cannot start (error %lu)\n", GetLastError());
@@ -170,9 +152,8 @@ int Run(const std::wstring& event, const wchar_t* csv, size_t lines, HANDLE log,
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring event = argc > 5 ? argv[1] : L"";
-    if (event != L"ctrl-c" && event != L"ctrl-break" && event != L"close") {
-        std::fprintf(stderr,
-                     "usage: console_event ctrl-c|ctrl-break|close CSV LINES LOG PROGRAM...\n");
+    if (event != L"ctrl-break" && event != L"close") {
+        std::fprintf(stderr, "usage: console_event ctrl-break|close CSV LINES LOG PROGRAM...\n");
         return 2;
     }
     const HANDLE log = OpenLog(argv[4]);
