@@ -20,7 +20,7 @@ done
 
 work=$(mktemp -d)
 trap 'stop_standin; rm -rf "$work"' EXIT
-export PALVENOR_DELAY_MS=0 PALVENOR_SETTINGS_FILE="$work/kst.ini" PALVENOR_JOURNAL_DIR="$work/journal"
+export PALVENOR_SETTINGS_FILE="$work/kst.ini" PALVENOR_JOURNAL_DIR="$work/journal"
 export PALVENOR_PAGE_FILE="$work/win.dat" PALVENOR_LOCK_FILE="palvenor-test-$$"
 areas="0-12"
 # The CSV's line count at which the event is sent: some records in, well

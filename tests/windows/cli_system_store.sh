@@ -26,7 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 unset PALVENOR_CA_FILE
-export PALVENOR_DELAY_MS=0 PALVENOR_SETTINGS_FILE="$work/kst.ini" PALVENOR_JOURNAL_DIR="$work/journal"
+export PALVENOR_SETTINGS_FILE="$work/kst.ini" PALVENOR_JOURNAL_DIR="$work/journal"
 areas="0,12,52"
 
 "$standin" --make-cert "$work/cert.pem" "$work/key.pem" >/dev/null
@@ -38,7 +38,7 @@ run_windows() {
   local started code=0
   started=$(date +%s%N)
   PALVENOR_PAGE_FILE="$work/win.dat" PALVENOR_LOCK_FILE="palvenor-test-$$" \
-    timeout 60 wine "$windows_cli" --quiet --areas "$areas" --site-base "$base" \
+    timeout 60 wine "$windows_cli" --quiet --areas "$areas" --site-base "$base" --delay-ms 0 \
     --output "$work/$1.csv" 2>"$work/$1.err" || code=$?
   echo "$code" >"$work/$1.code"
   echo "$1: palvenor-cli.exe under Wine took $(( ($(date +%s%N) - started) / 1000000 )) ms, exit $code"
@@ -48,7 +48,7 @@ run_windows() {
 run_linux() {
   local code=0
   env PALVENOR_PAGE_FILE="$work/linux.dat" PALVENOR_LOCK_FILE="$work/lock" ${2:+PALVENOR_CA_FILE="$2"} \
-    timeout 60 "$linux_cli" --quiet --areas "$areas" --site-base "$base" \
+    timeout 60 "$linux_cli" --quiet --areas "$areas" --site-base "$base" --delay-ms 0 \
     --output "$work/$1.csv" 2>"$work/$1.err" || code=$?
   echo "$code" >"$work/$1.code"
 }
