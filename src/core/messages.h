@@ -32,6 +32,9 @@ inline constexpr char kCountSuffix[] = " 件 取得中";
 inline constexpr char kDefaultOutputName[] = "弁理士一覧.csv";
 inline constexpr char kSaveDialogTitle[] = "取得情報の保存先を指定してください";
 inline constexpr char kSaveDialogFilter[] = "CSVファイル (*.csv)";
+// Asked before a chosen file is replaced, where the save dialog leaves that
+// question to the program; %s: the file's name.
+inline constexpr char kOverwriteQuestionFormat[] = "%s は既に存在します。\n上書きしますか？";
 inline constexpr char kSelectAllCaption[] = " 取得エリアの選択 : ";
 inline constexpr char kStartCaption[] = "取得開始 (&R)";
 inline constexpr char kCancelButtonCaption[] = "キャンセル (&C)";

@@ -4,7 +4,13 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
+#include <algorithm>
+
+#include "core/durable_file.h"
+#include "core/messages.h"
+#include "core/output_name.h"
 #include "core/wide_text.h"
+#include "win/desktop_log.h"
 #include "win/desktop_win.h"
 
 namespace palvenor::win {
@@ -40,19 +46,19 @@ std::wstring DocumentsFolder() {
     return folder;
 }
 
-}  // namespace
-
-std::optional<std::string> WinDesktop::AskSavePath(ui::WindowHandle parent,
-                                                   const ui::SaveRequest& request) {
+// The system's own overwrite question would come before the run model's
+// question about going on with an interrupted run, so the dialog leaves it to
+// ConfirmReplace.
+std::optional<std::wstring> ChooseFile(HWND owner, const ui::SaveRequest& request,
+                                       const std::wstring& folder, const std::wstring& name) {
     const std::wstring filter = FilterPairs(request.filter);
     const std::wstring title = Widen(request.title);
-    const std::wstring folder = request.folder.empty() ? DocumentsFolder() : Widen(request.folder);
-    std::wstring file = Widen(request.file_name);
+    std::wstring file = name;
     file.resize(kPathCapacity, L'\0');
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = static_cast<HWND>(parent);
+    dialog.hwndOwner = owner;
     dialog.lpstrFilter = filter.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file.data();
@@ -61,12 +67,66 @@ std::optional<std::string> WinDesktop::AskSavePath(ui::WindowHandle parent,
     dialog.lpstrTitle = title.c_str();
     // OFN_ENABLESIZING: the user may make it larger; OFN_NOCHANGEDIR keeps
     // the process's folder where it was.
-    dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING |
-                   OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    dialog.Flags =
+        OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
     if (!GetSaveFileNameW(&dialog)) {
         return std::nullopt;
     }
-    return Narrow(file.c_str());
+    return std::wstring(file.c_str());
+}
+
+size_t NameStart(const std::wstring& path) {
+    const size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? 0 : separator + 1;
+}
+
+bool IsExistingFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The question as the system's dialog asks it: its title as the caption, the
+// file's name, Yes and No.
+bool AnsweredReplace(HWND owner, const std::wstring& path, const std::string& title) {
+    std::string text = msg::kOverwriteQuestionFormat;
+    text.replace(text.find("%s"), 2, Narrow(path.substr(NameStart(path))));
+    const UINT flags = MB_YESNO | MB_ICONWARNING;
+    const int answer = MessageBoxW(owner, Widen(text).c_str(), Widen(title).c_str(), flags);
+    LogDesktopCall("MessageBox caption=" + title + " flags=" + Hex(flags) +
+                   " answer=" + std::to_string(answer));
+    return answer == IDYES;
+}
+
+// Asks before the file the run would replace is lost, unless the run model
+// asks about it itself (an interrupted run that can go on). The file is the
+// one the run writes, with ".csv" appended where the run appends it.
+bool ConfirmReplace(HWND owner, const std::wstring& chosen, const ui::SaveRequest& request) {
+    const std::string written = WithCsvExtension(Narrow(chosen));
+    const std::vector<std::string>& resumable = request.resumable;
+    if (std::find(resumable.begin(), resumable.end(), FullPath(written)) != resumable.end()) {
+        return true;
+    }
+    const std::wstring path = Widen(written);
+    return !IsExistingFile(path) || AnsweredReplace(owner, path, request.title);
+}
+
+}  // namespace
+
+// A No to the overwrite question goes back to the dialog, in the folder and
+// with the name the user had chosen.
+std::optional<std::string> WinDesktop::AskSavePath(ui::WindowHandle parent,
+                                                   const ui::SaveRequest& request) {
+    const HWND owner = static_cast<HWND>(parent);
+    std::wstring folder = request.folder.empty() ? DocumentsFolder() : Widen(request.folder);
+    std::wstring name = Widen(request.file_name);
+    while (const std::optional<std::wstring> chosen = ChooseFile(owner, request, folder, name)) {
+        if (ConfirmReplace(owner, *chosen, request)) {
+            return Narrow(*chosen);
+        }
+        folder = chosen->substr(0, NameStart(*chosen));
+        name = chosen->substr(NameStart(*chosen));
+    }
+    return std::nullopt;
 }
 
 }  // namespace palvenor::win
