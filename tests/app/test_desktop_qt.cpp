@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 
 #include "app/desktop_qt.h"
 #include "app/launcher_entry.h"
+#include "core/durable_file.h"
 #include "when_modal.h"
 
 using namespace palvenor::app;
@@ -42,6 +44,8 @@ private slots:
     void messageBox();
     void dismissTakesTheInnermostBoxAway();
     void saveDialog();
+    void saveDialogOverwriteQuestion_data();
+    void saveDialogOverwriteQuestion();
     void textDialog();
     void openFile_data();
     void openFile();
@@ -269,6 +273,68 @@ void DesktopQtTest::saveDialog() {
             QCOMPARE(QString::fromStdString(*chosen), c.expected);
         }
     }
+}
+
+void DesktopQtTest::saveDialogOverwriteQuestion_data() {
+    QTest::addColumn<QString>("typed");   // into the name field
+    QTest::addColumn<bool>("resumable");  // kept.csv can go on
+    QTest::addColumn<int>("questions");   // the dialog's own, answered Yes
+    QTest::newRow("a file whose run can go on: the run model asks instead")
+        << "kept.csv" << true << 0;
+    QTest::newRow("another file there: the dialog asks") << "kept.csv" << false << 1;
+    QTest::newRow("a new file") << "new.csv" << false << 0;
+}
+
+// Saved through the dialog's own Save button, as the user does, with every
+// box the dialog opens on the way counted and answered Yes.
+void DesktopQtTest::saveDialogOverwriteQuestion() {
+    QFETCH(QString, typed);
+    QFETCH(bool, resumable);
+    QFETCH(int, questions);
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("kept.csv"));
+    {
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    SaveRequest request{"取得情報の保存先を指定してください",
+                        "CSVファイル (*.csv)",
+                        "弁理士一覧.csv",
+                        dir.path().toStdString(),
+                        {}};
+    if (resumable) {
+        request.resumable.push_back(palvenor::FullPath(QFile::encodeName(kept).toStdString()));
+    }
+    int asked = 0;
+    QString asked_text;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QVERIFY(name != nullptr && buttons != nullptr);
+        name->setText(typed);
+        QTimer boxes;
+        QObject::connect(&boxes, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++asked;
+                asked_text = box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        boxes.start(10);
+        buttons->button(QDialogButtonBox::Save)->click();
+        // A dialog still open here kept waiting for an answer.
+        if (dialog->isVisible()) {
+            dialog->reject();
+        }
+    });
+    QtDesktop desktop;
+    const std::optional<std::string> chosen = desktop.AskSavePath(nullptr, request);
+    QCOMPARE(asked, questions);
+    if (questions > 0) {
+        QVERIFY2(asked_text.contains(QStringLiteral("kept.csv")), qPrintable(asked_text));
+    }
+    QVERIFY(chosen.has_value());
+    QCOMPARE(QFile::decodeName(QByteArray::fromStdString(*chosen)), dir.filePath(typed));
 }
 
 void DesktopQtTest::launcherProgress() {
