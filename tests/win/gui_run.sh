@@ -3,7 +3,9 @@
 # areas ticked from the keyboard, Start (Alt+R), the save dialog, a whole run
 # against the stand-in site on the Linux side, the completion question; the
 # CSV must be the bytes the Linux command line writes for the same areas.
-# Then Cancel during a run (the file keeps whole records, in order), a run
+# Then Cancel during a run (the file keeps whole records, in order), Start on
+# that file (one question, the resume question; Yes goes on to the whole
+# file), Start on a finished file (the overwrite question once), a run
 # that ends while the Cancel question is open (the question goes, the end is
 # shown, Yes hands the file to the shell), a second
 # copy (leaves with 1 and brings the minimised first one back), closing
@@ -45,6 +47,8 @@ fail() {
   [ -f "$work/desktop.log" ] && sed 's/^/  desktop: /' "$work/desktop.log" >&2
   exit 1
 }
+# A step that fails without a message of its own still says where.
+trap 'echo "gui_run: line $LINENO failed" >&2' ERR
 
 # Waits up to $1 seconds for the command after it to succeed.
 wait_for() {
@@ -69,6 +73,9 @@ windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 ticked_count_is() { [ "$(probe ticks | wc -l)" -eq "$1" ]; }
 iconic_is() { [ "$(probe iconic)" = "$1" ]; }
 progress_calls_over() { [ "$(logged_count SetProgressValue)" -gt "$1" ]; }
+questions_open() { probe questions | grep -q .; }
+save_title='取得情報の保存先を指定してください'
+resume_box='再開確認|前回中断した取得の続きから再開しますか？'
 
 # The unpacked copy: a folder of its own, writable, so kst.ini and tmp.dat
 # live beside it.
@@ -76,6 +83,8 @@ mkdir -p "$work/app"
 cp "$exe" "$work/app/palvenor.exe"
 export PALVENOR_LOCK_FILE="palvenor-gui-test-$$"
 export PALVENOR_DESKTOP_LOG="$work/desktop.log"
+# The window keeps its journals where an installed copy would.
+journals="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Palvenor"
 : >"$work/desktop.log"
 
 start_app() {
@@ -88,8 +97,8 @@ start_app() {
 
 # Saves under the given name through the save dialog Start opens.
 save_as() {
-  wait_for 30 window_named '取得情報の保存先を指定してください' || fail "no save dialog"
-  focus "$(window_named '取得情報の保存先を指定してください')"
+  wait_for 30 window_named "$save_title" || fail "no save dialog"
+  focus "$(window_named "$save_title")"
   sleep 0.5
   xdotool key --delay 50 ctrl+a
   xdotool type --delay 20 "$(windows_path "$1")"
@@ -176,12 +185,54 @@ cmp -n "$stopped" "$work/stopped.csv" "$work/linux-all.csv" ||
   fail "the stopped file is not the start of the whole one"
 echo "stopped run: $stopped bytes, whole records in order"
 
+# --- Start on the stopped file: its journal in %LOCALAPPDATA%\Palvenor, one
+# question (the resume question in place of the dialog's overwrite question),
+# Yes by Enter, and the run goes on to the command line's whole file.
+journal=$(grep -lF -- "$(windows_path "$work/stopped.csv")" "$journals"/*.journal) ||
+  fail "no journal for the stopped run in $journals"
+xdotool key alt+r
+save_as "$work/stopped.csv"
+wait_for 20 questions_open || fail "no question after the save dialog"
+[ "$(probe questions)" = "$resume_box" ] || fail "asked: $(probe questions)"
+answer_box '再開確認' Return
+wait_for 20 logged "MessageBox caption=再開確認 flags=0x00040023 answer=6" ||
+  fail "the resume question: Yes / No / Cancel, Yes by Enter"
+wait_for 120 window_named '処理確認' || fail "the continued run did not end"
+answer_box '処理確認' Return
+wait_for 20 state_has "start=1 cancel=0 list=1 bar=0" || fail "not idle: $(probe state)"
+[ "$(logged_count 'MessageBox caption=')" -eq 4 ] || fail "questions asked besides the resume one"
+cmp "$work/stopped.csv" "$work/linux-all.csv" || fail "the continued file differs from a whole run's"
+[ ! -e "$journal" ] || fail "the journal outlived the finished run"
+echo "continued run: one question, $(wc -c <"$work/stopped.csv") bytes, the whole file"
+
+# --- A file without an unfinished run gets the overwrite question, once;
+# No goes back to the dialog, whose Cancel leaves the file as it was.
+xdotool key alt+r
+save_as "$work/out.csv"
+wait_for 20 questions_open || fail "no overwrite question"
+[ "$(probe questions)" = "$save_title|out.csv は既に存在します。\\n上書きしますか？" ] ||
+  fail "asked: $(probe questions)"
+answer_box "$save_title" n
+wait_for 20 logged "MessageBox caption=$save_title flags=0x00000034 answer=7" ||
+  fail "the overwrite question: Yes / No, a warning, answered No"
+wait_for 20 window_named "$save_title" || fail "No did not go back to the dialog"
+[ -z "$(probe questions)" ] || fail "asked again: $(probe questions)"
+focus "$(window_named "$save_title")"
+xdotool key Escape
+wait_for 20 state_has "start=1 cancel=0 list=1 bar=0" || fail "not idle: $(probe state)"
+cmp "$work/out.csv" "$work/linux.csv" || fail "the file was touched"
+echo "existing file: the overwrite question once, No back to the dialog"
+
 # --- The run ends while the Cancel question is open: the worker's calls are
 # served inside the question's own loop, the question goes, and the end is
 # shown. Every area, so the file is the command line's whole one.
 before=$(logged_count SetProgressValue)
 xdotool key alt+r
-save_as "$work/whole.csv"
+save_as "$work/out.csv"
+wait_for 20 questions_open || fail "no overwrite question"
+answer_box "$save_title" y
+wait_for 20 logged "MessageBox caption=$save_title flags=0x00000034 answer=6" ||
+  fail "the overwrite question, answered Yes"
 wait_for 60 progress_calls_over $((before + 2)) || fail "the run did not get going"
 focus "$window"
 xdotool key alt+c
@@ -198,8 +249,8 @@ if ! grep -q 'ShellExecute open result=\([3-9][3-9]\|[0-9]\{3,\}\)' "$work/deskt
   wait_for 20 logged "MessageBox caption=Error flags=0x00040040" || fail "the Error box's style"
 fi
 wait_for 20 state_has "start=1 cancel=0 list=1 bar=0" || fail "not idle: $(probe state)"
-cmp "$work/whole.csv" "$work/linux-all.csv" || fail "the whole run's CSV differs"
-echo "run ended under the Cancel question: $(wc -c <"$work/whole.csv") bytes, the whole file;" \
+cmp "$work/out.csv" "$work/linux-all.csv" || fail "the whole run's CSV differs"
+echo "run ended under the Cancel question: $(wc -c <"$work/out.csv") bytes, the whole file;" \
   "$(grep -o 'ShellExecute open result=[0-9]*' "$work/desktop.log")"
 
 # --- A second copy leaves with 1 and brings the first back.

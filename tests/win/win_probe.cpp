@@ -6,6 +6,8 @@
 //   win_probe state            which buttons are enabled, the bar, the status lines
 //   win_probe ticks            the ticked areas' indexes, one a line
 //   win_probe taskbar-button   sends TaskbarButtonCreated, as the shell does
+//   win_probe questions        the open Yes/No boxes of the window's thread, one
+//                              a line: caption, a bar, the text (line breaks as \\n)
 //   win_probe minimize | iconic | close
 #include <windows.h>
 
@@ -66,12 +68,41 @@ int Ticks(HWND window) {
     return 0;
 }
 
+// A message box keeps its text in the static control 0xFFFF; the save
+// dialog, also a dialog of the same class, has no Yes button.
+BOOL CALLBACK PrintQuestion(HWND box, LPARAM) {
+    wchar_t window_class[16] = {};
+    GetClassNameW(box, window_class, 16);
+    if (!IsWindowVisible(box) || std::wstring(window_class) != L"#32770" ||
+        GetDlgItem(box, IDYES) == nullptr) {
+        return TRUE;
+    }
+    wchar_t caption[256] = {};
+    GetWindowTextW(box, caption, 256);
+    std::string text;
+    for (const char c : ControlText(box, 0xFFFF)) {
+        if (c == '\n') {
+            text += "\\n";
+        } else if (c != '\r') {
+            text += c;
+        }
+    }
+    std::printf("%s|%s\n", palvenor::Narrow(caption).c_str(), text.c_str());
+    return TRUE;
+}
+
+int Questions(HWND window) {
+    EnumThreadWindows(GetWindowThreadProcessId(window, nullptr), PrintQuestion, 0);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr,
-                     "usage: win_probe layout|state|ticks|taskbar-button|minimize|iconic|close\n");
+        std::fprintf(
+            stderr,
+            "usage: win_probe layout|state|ticks|taskbar-button|questions|minimize|iconic|close\n");
         return 2;
     }
     // Sizes as the window itself sees them, not scaled for an unaware program.
@@ -90,6 +121,9 @@ int main(int argc, char** argv) {
     }
     if (command == "taskbar-button") {
         return PostMessageW(window, RegisterWindowMessageW(L"TaskbarButtonCreated"), 0, 0) ? 0 : 1;
+    }
+    if (command == "questions") {
+        return Questions(window);
     }
     if (command == "ticks") {
         return Ticks(window);
