@@ -25,9 +25,11 @@ namespace {
 
 constexpr DWORD kReceiveBufferSize = 16 * 1024;
 constexpr int kMaxRedirects = 10;
-// Winsock's own code, which Wine gives for a time-out where Windows gives
-// ERROR_WINHTTP_TIMEOUT.
+// Winsock's own codes, which Wine gives where Windows gives
+// ERROR_WINHTTP_TIMEOUT and, for a connection reset while the request is
+// sent, ERROR_WINHTTP_CONNECTION_ERROR.
 constexpr DWORD kSocketTimedOut = 10060;
+constexpr DWORD kSocketReset = 10054;
 
 struct InternetCloser {
     void operator()(void* handle) const { WinHttpCloseHandle(handle); }
@@ -70,6 +72,7 @@ ErrorKind KindOf(DWORD error) {
         case kSocketTimedOut:
             return ErrorKind::kTimedOut;
         case ERROR_WINHTTP_CONNECTION_ERROR:
+        case kSocketReset:
         case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
             return ErrorKind::kCutShort;
         case ERROR_WINHTTP_REDIRECT_FAILED:
@@ -310,7 +313,7 @@ Exchange SendOnce(HINTERNET internet, const Address& address, const DownloadOpti
 
 // A kept connection that the server closed under the request: nothing came.
 bool LostOnKeptConnection(DWORD error) {
-    return error == ERROR_WINHTTP_CONNECTION_ERROR ||
+    return error == ERROR_WINHTTP_CONNECTION_ERROR || error == kSocketReset ||
            error == ERROR_WINHTTP_INVALID_SERVER_RESPONSE;
 }
 
