@@ -42,7 +42,11 @@ protected:
         config_ = QuickConfig(dir_);
         config_.site_base = server_.Base();
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    // The run's files closed first: Windows removes no open file.
+    void TearDown() override {
+        run_.reset();
+        std::filesystem::remove_all(dir_);
+    }
 
     // A fresh context with its output open.
     RunContext& Context() {

@@ -173,6 +173,9 @@ TEST_F(SearchRunTest, ConnectionIsKeptAndReplacedWithoutLoss) {
 // When a new connection is needed, the TLS session of the last one is
 // resumed rather than negotiated afresh.
 TEST_F(SearchRunTest, NewConnectionResumesTheTlsSession) {
+#ifdef _WIN32
+    GTEST_SKIP() << "WinHTTP leaves resuming to Schannel, and Wine's resumes no session";
+#endif
     standin::Options tls;
     tls.cert_file = dir_ + "/cert.pem";
     tls.key_file = dir_ + "/key.pem";

@@ -136,7 +136,14 @@ TEST(InstanceLockTest, SecondHolderRefused) {
     }
     InstanceLock after_release;
     EXPECT_TRUE(after_release.Acquire(path + ""));
-    // A planted symbolic link is never followed.
+    std::filesystem::remove_all(dir);
+}
+
+TEST(InstanceLockTest, PlantedLinkIsNeverFollowed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the lock is a named mutex on Windows, no file a link could point elsewhere";
+#endif
+    const std::string dir = test::MakeTempDir();
     std::filesystem::create_symlink(dir + "/elsewhere", dir + "/link");
     InstanceLock through_link;
     EXPECT_FALSE(through_link.Acquire(dir + "/link"));
@@ -175,6 +182,9 @@ TEST(PathsTest, OnlyAnUnpackedCopyKeepsFilesBesideItself) {
 
 // The test's own folder is writable, as /usr/bin is for root.
 TEST(PathsTest, LayoutDecidesBetweenExecutableFolderAndUserFolders) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux's folders (XDG); Windows takes %APPDATA% and %LOCALAPPDATA%";
+#endif
     const std::string home = test::MakeTempDir();
     setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);

@@ -24,6 +24,13 @@ inline int unsetenv(const char* name) {
     return _putenv_s(name, "");
 }
 
+// Windows keeps no owner-only modes that chmod could set (a read-only folder
+// still takes new files), so the tests go the way they go for root on Linux,
+// where modes do not hold either.
+inline unsigned geteuid() {
+    return 0;
+}
+
 // The X's become a unique name, and the folder is made.
 inline char* mkdtemp(char* pattern) {
     if (_mktemp_s(pattern, std::strlen(pattern) + 1) != 0 || _mkdir(pattern) != 0) {
