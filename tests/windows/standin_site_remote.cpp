@@ -50,13 +50,15 @@ StandinSite::~StandinSite() {
     }
 }
 
-// The host picks the port of a new site.
 bool StandinSite::Start(int port) {
     if (impl_->port.empty()) {
+        if (port != 0) {
+            return false;  // the host picks the port of a new site
+        }
         const test::HostAnswer made =
             test::CallPageHost(L"POST", "/standins", test::SiteRequestText(impl_->wanted));
         std::istringstream(made.body) >> impl_->port;
-        return port == 0 && made.status == 200 && !impl_->port.empty();
+        return made.status == 200 && !impl_->port.empty();
     }
     return test::CallPageHost(L"POST", impl_->Path("/start")).status == 200;
 }
