@@ -29,3 +29,16 @@ stop_standin() {
     standin_pid=""
   fi
 }
+
+# The Linux build's stand-in site and command line, for the scripts that run
+# the Windows programs beside them. Sets standin and linux_cli; fails when
+# either is not built.
+#   find_linux_programs LINUX_BUILD_DIR
+find_linux_programs() {
+  standin="$1/src/standin/palvenor-standin"
+  linux_cli="$1/src/cli/palvenor-cli"
+  local program
+  for program in "$standin" "$linux_cli"; do
+    [ -x "$program" ] || { echo "missing $program: build the Linux tree first" >&2; return 1; }
+  done
+}

@@ -19,12 +19,9 @@ probe_exe=$2
 linux_build=$3
 : "${WINEPREFIX:?}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-standin="$linux_build/src/standin/palvenor-standin"
-linux_cli="$linux_build/src/cli/palvenor-cli"
-for program in "$standin" "$linux_cli"; do
-  [ -x "$program" ] || { echo "missing $program: build the Linux tree first" >&2; exit 1; }
-done
 . "$root/scripts/lib/standin.sh"
+find_linux_programs "$linux_build"
+. "$root/scripts/lib/wait_for.sh"
 # Wine's own dialogs and buttons in Japanese, as on the systems the tool is for.
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
@@ -49,20 +46,6 @@ fail() {
 }
 # A step that fails without a message of its own still says where.
 trap 'echo "gui_run: line $LINENO failed" >&2' ERR
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local tries=$(($1 * 5))
-  shift
-  while [ "$tries" -gt 0 ]; do
-    if "$@" >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.2
-    tries=$((tries - 1))
-  done
-  return 1
-}
 
 window_named() { xdotool search --name "^$1\$" | head -n 1 | grep .; }
 probe() { timeout 30 wine "$probe_exe" "$@" | tr -d '\r'; }

@@ -14,31 +14,15 @@ windows_build=$1
 linux_build=$2
 : "${WINEPREFIX:?}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-standin="$linux_build/src/standin/palvenor-standin"
-linux_cli="$linux_build/src/cli/palvenor-cli"
-for program in "$standin" "$linux_cli"; do
-  [ -x "$program" ] || { echo "missing $program: build the Linux tree first" >&2; exit 1; }
-done
 . "$root/scripts/lib/standin.sh"
+find_linux_programs "$linux_build"
+. "$root/scripts/lib/wait_for.sh"
 
 work=$(mktemp -d)
 trap 'stop_standin; rm -rf "$work"' EXIT
 fail() {
   echo "installer_run: $*" >&2
   exit 1
-}
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local tries=$(($1 * 5))
-  shift
-  while [ "$tries" -gt 0 ]; do
-    if "$@" >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.2
-    tries=$((tries - 1))
-  done
-  return 1
 }
 
 # A Windows folder of the prefix, as a Linux path.

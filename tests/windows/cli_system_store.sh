@@ -11,12 +11,8 @@ windows_cli=$1
 root_store=$2
 linux_build=$3
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-standin="$linux_build/src/standin/palvenor-standin"
-linux_cli="$linux_build/src/cli/palvenor-cli"
-for program in "$standin" "$linux_cli"; do
-  [ -x "$program" ] || { echo "missing $program: build the Linux tree first" >&2; exit 1; }
-done
 . "$root/scripts/lib/standin.sh"
+find_linux_programs "$linux_build"
 
 work=$(mktemp -d)
 cleanup() {

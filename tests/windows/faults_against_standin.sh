@@ -10,9 +10,8 @@ set -euo pipefail
 windows_cli=$1
 linux_build=$2
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-standin="$linux_build/src/standin/palvenor-standin"
-linux_cli="$linux_build/src/cli/palvenor-cli"
 . "$root/scripts/lib/standin.sh"
+find_linux_programs "$linux_build"
 
 work=$(mktemp -d)
 trap 'stop_standin; rm -rf "$work"' EXIT
