@@ -13,9 +13,8 @@ windows_cli=$1
 linux_build=$2
 : "${WINEPREFIX:?}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-standin="$linux_build/src/standin/palvenor-standin"
-linux_cli="$linux_build/src/cli/palvenor-cli"
 . "$root/scripts/lib/standin.sh"
+find_linux_programs "$linux_build"
 . "$root/scripts/lib/wait_for.sh"
 
 work=$(mktemp -d)
