@@ -4,9 +4,11 @@
 #   page_host.sh start LINUX_BUILD_DIR ADDRESS_FILE
 #   page_host.sh stop  LINUX_BUILD_DIR ADDRESS_FILE
 set -euo pipefail
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/wait_for.sh"
 host="$2/tests/page_host/palvenor-page-host"
 address_file=$3
 pid_file="$address_file.pid"
+not_running() { ! kill -0 "$1"; }
 case "$1" in
   start)
     [ -x "$host" ] || { echo "missing $host: build the Linux tree first" >&2; exit 1; }
@@ -15,23 +17,18 @@ case "$1" in
     # should the stop never come.
     "$host" "$address_file" 1800 </dev/null >"$address_file.log" 2>&1 &
     echo $! >"$pid_file"
-    for _ in $(seq 100); do
-      [ -s "$address_file" ] && { echo "page host at $(cat "$address_file")"; exit 0; }
-      sleep 0.1
-    done
-    echo "the page host wrote no address in 10 s:" >&2
-    cat "$address_file.log" >&2
-    exit 1
+    if ! wait_for 10 test -s "$address_file"; then
+      echo "the page host wrote no address in 10 s:" >&2
+      cat "$address_file.log" >&2
+      exit 1
+    fi
+    echo "page host at $(cat "$address_file")"
     ;;
   stop)
     [ -s "$pid_file" ] || exit 0
     pid=$(cat "$pid_file")
     kill "$pid" 2>/dev/null || true
-    for _ in $(seq 50); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -9 "$pid" 2>/dev/null || true
+    wait_for 5 not_running "$pid" || kill -9 "$pid" 2>/dev/null || true
     rm -f "$pid_file" "$address_file"
     ;;
 esac
