@@ -3,30 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "core/download.h"
+#include "download_site.h"
 #include "loopback.h"
 
 namespace palvenor::test {
-
-enum class Delivery {
-    kWhole,        // one body with a length
-    kSmallPieces,  // chunked, in uneven small pieces with pauses between them
-};
-
-// What "/page" answers.
-struct Answer {
-    int status = 200;
-    std::string body;
-    Delivery delivery = Delivery::kWhole;
-    std::optional<std::string> retry_after;
-};
 
 // Routes besides "/page": "/old" redirects to "/new"; "/loop" redirects to
 // itself; "/escape" redirects to a local file; "/cookie" sets a cookie;
@@ -47,28 +32,17 @@ protected:
     // The same with a downloader of its own, made for this call.
     DownloadResult FetchUrl(const std::string& url, const DownloadOptions& options);
     std::optional<std::string> Page() const { return ReadFile(page_path_); }
-    int Hits(const std::string& path);
-    std::string LastHeader(const std::string& name);
+    int Hits(const std::string& path) { return server_.Hits(path); }
+    std::string LastHeader(const std::string& name) { return server_.LastHeader(name); }
 
     // Short time-outs, so a fault fails the test instead of hanging it.
     static DownloadOptions QuickOptions();
 
-    LoopbackServer server_;
+    DownloadSite server_;
     TempDir dir_;
     std::string page_path_;
     // Gone before the server stops: a kept connection would hold up its end.
     std::unique_ptr<Downloader> downloader_;
-
-private:
-    void AddRoutes();
-    void Record(const httplib::Request& request);
-    void Respond(httplib::Response& response);
-
-    std::mutex mutex_;
-    Answer answer_;
-    std::map<std::string, int> hits_;
-    httplib::Headers last_headers_;
-    std::atomic<bool> stopping_{false};
 };
 
 // The page file that reads of at most 1000 bytes give, each cut at its first

@@ -1,11 +1,5 @@
 #include "loopback.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,79 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "standin/counting_queue.h"
-
 namespace palvenor::test {
-namespace {
 
-constexpr char kLoopback[] = "127.0.0.1";
-
-std::string BaseUrl(int port) {
-    return "http://" + std::string(kLoopback) + ":" + std::to_string(port);
-}
-
-}  // namespace
-
-LoopbackServer::LoopbackServer() {
-    server_.set_keep_alive_max_count(100);
-    server_.set_tcp_nodelay(true);
-    server_.new_task_queue = [this] { return new standin::CountingQueue(connections_); };
-}
-
-LoopbackServer::~LoopbackServer() {
-    Stop();
-}
-
-bool LoopbackServer::Start() {
-    port_ = server_.bind_to_any_port(kLoopback);
-    if (port_ <= 0) {
-        return false;
-    }
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return server_.is_running();
-}
-
-void LoopbackServer::Stop() {
-    server_.stop();
-    if (thread_.joinable()) {
-        thread_.join();
-    }
-}
-
-std::string LoopbackServer::Url(const std::string& path) const {
-    return BaseUrl(port_) + path;
-}
-
-HeldPort::HeldPort(bool listen) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = 0;
-    ::inet_pton(AF_INET, kLoopback, &address.sin_addr);
-    socklen_t length = sizeof address;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        (listen && ::listen(fd_, 4) != 0) ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        throw std::runtime_error("no loopback port");
-    }
-    port_ = ntohs(address.sin_port);
-}
-
-HeldPort::~HeldPort() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-std::string HeldPort::Url(const std::string& path) const {
-    return BaseUrl(port_) + path;
+std::string LoopbackUrl(int port, const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(port) + path;
 }
 
 TempDir::TempDir() {

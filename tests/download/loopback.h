@@ -1,41 +1,16 @@
-// Test helpers that stay on this machine: a web server on 127.0.0.1, ports
-// that refuse or ignore connections, a private folder and environment changes
-// that are undone at the end of a test.
+// Test helpers that stay on this machine: ports that refuse or ignore
+// connections (held_port_posix.cpp / held_port_windows.cpp), a private
+// folder and environment changes that are undone at the end of a test.
 #pragma once
 
-#include <httplib.h>
-
-#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace palvenor::test {
 
-// An HTTP server on 127.0.0.1 on a port the system picks, keeping a
-// connection for up to 100 requests as common servers do. Routes are added
-// through http() before Start().
-class LoopbackServer {
-public:
-    LoopbackServer();
-    ~LoopbackServer();
-    LoopbackServer(const LoopbackServer&) = delete;
-    LoopbackServer& operator=(const LoopbackServer&) = delete;
-
-    httplib::Server& http() { return server_; }
-    // Returns once the server takes connections (false if it did not in time).
-    bool Start();
-    void Stop();
-    std::string Url(const std::string& path) const;
-    // Connections accepted so far.
-    int Connections() const { return connections_; }
-
-private:
-    httplib::Server server_;
-    int port_ = -1;
-    std::thread thread_;
-    std::atomic<int> connections_{0};
-};
+// "http://127.0.0.1:PORT" followed by path.
+std::string LoopbackUrl(int port, const std::string& path);
 
 // A socket bound to a port of 127.0.0.1, listening or not. Bound but not
 // listening, connections to it are refused; listening, the system completes
@@ -51,7 +26,7 @@ public:
     std::string Url(const std::string& path) const;
 
 private:
-    int fd_ = -1;
+    std::intptr_t socket_ = -1;  // a descriptor, or a SOCKET on Windows
     int port_ = -1;
 };
 

@@ -1,5 +1,5 @@
 // palvenor-page-host ADDRESS_FILE LIFETIME_SEC
-// Serves the tests' loopback servers, page servers and stand-in sites, to test
+// Serves the tests' page servers, download sites and stand-in sites, to test
 // programs that cannot run them themselves (the Windows tests under Wine):
 // listens on 127.0.0.1, writes its address into ADDRESS_FILE once it listens,
 // and ends after LIFETIME_SEC at the latest, so that a test run that breaks
@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "download_routes.h"
 #include "page_routes.h"
 #include "standin_routes.h"
 
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
     httplib::Server control;
     palvenor::test::PageRoutes pages;
     pages.Install(control);
+    palvenor::test::DownloadRoutes downloads;
+    downloads.Install(control);
     palvenor::test::StandinRoutes sites;
     sites.Install(control);
     const int port = control.bind_to_any_port("127.0.0.1");
