@@ -10,6 +10,7 @@
 #include <cctype>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,8 @@ namespace {
 
 constexpr DWORD kReceiveBufferSize = 16 * 1024;
 constexpr int kMaxRedirects = 10;
+// The most of a followed answer's body read to keep its connection.
+constexpr DWORD kMaxDroppedBody = 64 * 1024;
 // Winsock's own codes, which Wine gives where Windows gives
 // ERROR_WINHTTP_TIMEOUT and, for a connection reset while the request is
 // sent, ERROR_WINHTTP_CONNECTION_ERROR.
@@ -240,11 +243,21 @@ bool ChainTrusted(HINTERNET request, const CERT_CONTEXT* authority) {
            FALSE;
 }
 
+// Wine's WinHttpTimeToSystemTime takes any text, reading what it cannot
+// parse as a date long past. Every form of HTTP-date names the month before
+// the time of day.
+bool HasMonthAndTime(const std::string& text) {
+    static const std::regex kShape(R"((jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[^:]*)"
+                                   R"(\d\d:\d\d:\d\d)",
+                                   std::regex::icase);
+    return std::regex_search(text, kShape);
+}
+
 }  // namespace
 
 std::optional<std::time_t> ParseHttpDate(const std::string& text) {
     SYSTEMTIME when{};
-    if (!WinHttpTimeToSystemTime(Widen(text).c_str(), &when)) {
+    if (!HasMonthAndTime(text) || !WinHttpTimeToSystemTime(Widen(text).c_str(), &when)) {
         return std::nullopt;
     }
     FILETIME file_time{};
@@ -327,6 +340,18 @@ Status ReadBody(HINTERNET request, Answer& answer, const std::string& url) {
         }
         if (got == 0 || !answer.TakeBody(buffer, got)) {
             return {};
+        }
+    }
+}
+
+// Reads the short body of an answer that is followed: a request handle
+// closed before its body has been read takes its connection with it.
+void DropBody(HINTERNET request) {
+    char buffer[kReceiveBufferSize];
+    DWORD got = 0;
+    for (DWORD dropped = 0; dropped < kMaxDroppedBody; dropped += got) {
+        if (!WinHttpReadData(request, buffer, sizeof buffer, &got) || got == 0) {
+            return;
         }
     }
 }
@@ -483,6 +508,7 @@ DownloadResult Downloader::Fetch(const std::string& url, PageFile& page_file,
         if (!target.ok()) {
             return answer.End(url, status, target.error(), page_file);
         }
+        DropBody(request);
         current = std::move(target.value());
     }
 }
