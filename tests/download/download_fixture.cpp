@@ -1,6 +1,20 @@
 #include "download_fixture.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace palvenor::test {
+
+bool UnderWine() {
+#ifdef _WIN32
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
 std::string ReferencePage(const std::string& body) {
     std::string page;
     for (size_t start = 0; start < body.size(); start += 1000) {

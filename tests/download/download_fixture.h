@@ -45,6 +45,10 @@ protected:
     std::unique_ptr<Downloader> downloader_;
 };
 
+// True in the Windows build run under Wine, whose WinHTTP differs from
+// Windows' where the tests say so.
+bool UnderWine();
+
 // The page file that reads of at most 1000 bytes give, each cut at its first
 // NUL: the rule the download must follow, written as plainly as possible.
 std::string ReferencePage(const std::string& body);

@@ -145,7 +145,14 @@ TEST_F(DownloadTest, BytesThatArrivedBeforeAStallAreKept) {
     ASSERT_FALSE(result.transfer.ok());
     EXPECT_EQ(result.transfer.error().kind, ErrorKind::kTimedOut);
     EXPECT_FALSE(result.transfer.error().system_text.empty());
-    EXPECT_EQ(Page(), "partial\n");
+    if (UnderWine()) {
+        // Wine's WinHttpReadData reads on to the next chunk's size once a
+        // chunk is used up, and when that stalls fails the read that held
+        // the chunk's bytes; Windows hands them over.
+        EXPECT_TRUE(Page() == "partial\n" || Page() == "") << Page().value_or("(none)");
+    } else {
+        EXPECT_EQ(Page(), "partial\n");
+    }
 }
 
 }  // namespace
@@ -182,8 +189,7 @@ TEST_F(DownloadTest, CopyOfASmallPageIsThePageFile) {
 namespace palvenor::test {
 
 // A run keeps one page file open from page to page: each download must still
-// leave exactly its own page at the path, whatever came before it or
-// happened to the file in between.
+// leave exactly its own page at the path, whatever came before it.
 TEST_F(DownloadTest, PageFileKeptBetweenPagesHoldsEachPageExactly) {
     PageFile page_file(page_path_);
     auto fetch = [&](const std::string& path) {
@@ -211,8 +217,23 @@ TEST_F(DownloadTest, PageFileKeptBetweenPagesHoldsEachPageExactly) {
     Serve(long_page);
     EXPECT_TRUE(fetch("/page").transfer.ok());
     EXPECT_EQ(Page(), long_page);
+}
 
-    // Removed or replaced by someone else between two pages.
+// Removed or replaced by someone else between two pages, the page file is
+// made again at its path.
+TEST_F(DownloadTest, PageFileRemovedOrReplacedBetweenPagesIsMadeAgain) {
+    PageFile page_file(page_path_);
+    auto fetch = [&](const std::string& path) {
+        return downloader_->Fetch(server_.Url(path), page_file, nullptr);
+    };
+    const std::string long_page(5000, 'L');
+    Serve(long_page);
+    ASSERT_TRUE(fetch("/page").transfer.ok());
+#ifdef _WIN32
+    // The C runtime shares no delete access: the file held open keeps its name.
+    EXPECT_NE(std::remove(page_path_.c_str()), 0);
+    GTEST_SKIP() << "Windows lets nobody remove or rename over a file the run holds open";
+#endif
     ASSERT_EQ(std::remove(page_path_.c_str()), 0);
     Serve("after removal\n");
     EXPECT_TRUE(fetch("/page").transfer.ok());

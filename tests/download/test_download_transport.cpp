@@ -56,7 +56,10 @@ TEST_F(DownloadTest, OneConnectionServesPageAfterPage) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(Fetch("/page").transfer.ok());
     }
-    EXPECT_EQ(server_.Connections(), 1 + 3);
+    // Wine pools connections for the whole process, not per session: the
+    // first fresh request may go on the one the earlier downloader left.
+    EXPECT_LE(server_.Connections(), 1 + 3);
+    EXPECT_GE(server_.Connections(), UnderWine() ? 1 + 2 : 1 + 3);
 }
 
 TEST_F(DownloadTest, ProxyVariablesAreIgnored) {

@@ -1,6 +1,7 @@
-// The few POSIX calls the shared tests make for their scratch folders and
-// environment, given their Windows equivalents. Only the Windows test build
-// includes it (forced, before each test source); never the programs.
+// The few POSIX calls the shared tests make for their scratch folders,
+// environment and dates, given their Windows equivalents. Only the Windows
+// test build includes it (forced, before each test source); never the
+// programs.
 #pragma once
 
 #include <direct.h>
@@ -8,6 +9,7 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
 
 inline int setenv(const char* name, const char* value, int /*overwrite*/) {
@@ -37,4 +39,9 @@ inline char* mkdtemp(char* pattern) {
         return nullptr;
     }
     return pattern;
+}
+
+// The same UTC breakdown, its arguments in the other order.
+inline std::tm* gmtime_r(const std::time_t* when, std::tm* parts) {
+    return gmtime_s(parts, when) == 0 ? parts : nullptr;
 }
