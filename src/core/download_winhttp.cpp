@@ -18,6 +18,7 @@
 #include "core/ansi_text.h"
 #include "core/download.h"
 #include "core/download_answer.h"
+#include "core/pem_certificate_windows.h"
 #include "core/site.h"
 #include "core/wide_text.h"
 
@@ -38,13 +39,6 @@ struct InternetCloser {
     void operator()(void* handle) const { WinHttpCloseHandle(handle); }
 };
 using Internet = std::unique_ptr<void, InternetCloser>;
-
-struct CertificateCloser {
-    void operator()(const CERT_CONTEXT* certificate) const {
-        CertFreeCertificateContext(certificate);
-    }
-};
-using Certificate = std::unique_ptr<const CERT_CONTEXT, CertificateCloser>;
 
 struct ChainCloser {
     void operator()(const CERT_CHAIN_CONTEXT* chain) const { CertFreeCertificateChain(chain); }
@@ -185,26 +179,6 @@ long long ContentLength(HINTERNET request) {
 long RetryAfter(HINTERNET request) {
     const std::optional<std::wstring> text = HeaderText(request, WINHTTP_QUERY_RETRY_AFTER);
     return text ? ParseRetryAfter(Narrow(*text)) : -1;
-}
-
-// A PEM certificate file as a certificate; null when it holds none.
-Certificate LoadCertificate(const std::string& path) {
-    std::string pem;
-    if (!LoadText(path, pem).ok()) {
-        return nullptr;
-    }
-    DWORD size = 0;
-    if (!CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER,
-                              nullptr, &size, nullptr, nullptr)) {
-        return nullptr;
-    }
-    std::string der(size, '\0');
-    if (!CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER,
-                              reinterpret_cast<BYTE*>(der.data()), &size, nullptr, nullptr)) {
-        return nullptr;
-    }
-    return Certificate(CertCreateCertificateContext(
-        X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()), size));
 }
 
 // Whether the server's chain ends in the system's trust or in the extra
@@ -482,7 +456,7 @@ DownloadResult Downloader::Fetch(const std::string& url, PageFile& page_file,
             return answer.End(url, 0, FailureOf(GetLastError(), url), page_file);
         }
         if (!options_.ca_file.empty()) {
-            session->authority = LoadCertificate(options_.ca_file);
+            session->authority = LoadPemCertificate(options_.ca_file);
         }
         session_ = std::move(session);
     }

@@ -8,35 +8,11 @@
 #include <wincrypt.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 
+#include "core/pem_certificate_windows.h"
+
 namespace {
-
-struct Closer {
-    void operator()(const CERT_CONTEXT* certificate) const {
-        CertFreeCertificateContext(certificate);
-    }
-};
-
-const CERT_CONTEXT* LoadPem(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    const std::string pem((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    DWORD size = 0;
-    if (!CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER,
-                              nullptr, &size, nullptr, nullptr)) {
-        return nullptr;
-    }
-    std::string der(size, '\0');
-    if (!CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER,
-                              reinterpret_cast<BYTE*>(der.data()), &size, nullptr, nullptr)) {
-        return nullptr;
-    }
-    return CertCreateCertificateContext(X509_ASN_ENCODING,
-                                        reinterpret_cast<const BYTE*>(der.data()), size);
-}
 
 bool Add(HCERTSTORE store, const CERT_CONTEXT* certificate) {
     return CertAddCertificateContextToStore(store, certificate, CERT_STORE_ADD_REPLACE_EXISTING,
@@ -66,7 +42,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: root_store add|remove CERT.pem\n");
         return 2;
     }
-    const std::unique_ptr<const CERT_CONTEXT, Closer> certificate(LoadPem(argv[2]));
+    const palvenor::Certificate certificate = palvenor::LoadPemCertificate(argv[2]);
     if (certificate == nullptr) {
         std::fprintf(stderr, "root_store: no certificate in %s\n", argv[2]);
         return 1;
