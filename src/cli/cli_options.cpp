@@ -1,12 +1,12 @@
 #include "cli/cli_options.h"
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string_view>
 
 #include "cli/area_list.h"
 #include "cli/cli_texts.h"
+#include "core/file_system.h"
 #include "core/messages.h"
 #include "core/output_name.h"
 #include "core/search_run.h"
@@ -43,12 +43,14 @@ Status SetAreas(CliOptions& options, const std::string& value) {
 
 // "dir/", ".", ".." or a folder that exists: a ".csv" added to it would make
 // a hidden file inside or a name beside it, neither of which was asked for.
+// The file layer, not std::filesystem, asks the system: mingw's library reads
+// a narrow path in the ANSI code page, which would miss a Japanese folder.
 bool NamesAFolder(const std::string& value) {
-    const std::filesystem::path path(value);
-    const std::filesystem::path name = path.filename();
-    std::error_code ignored;
-    return name.empty() || name == "." || name == ".." ||
-           std::filesystem::is_directory(path, ignored);
+    const size_t separator = value.find_last_of(kPathSeparators);
+    const std::string_view name = separator == std::string::npos
+                                      ? std::string_view(value)
+                                      : std::string_view(value).substr(separator + 1);
+    return name.empty() || name == "." || name == ".." || IsDirectory(value);
 }
 
 Status SetOutput(CliOptions& options, const std::string& value) {

@@ -16,6 +16,9 @@ namespace palvenor {
 // put the file's bytes on the disk.
 Status MakeDurable(std::FILE* file, const std::string& path);
 
+// The size of the stream's file in bytes; -1 when the system cannot tell.
+std::int64_t StreamSize(std::FILE* file);
+
 // Cuts the open file to length bytes and puts the stream at its end.
 Status CutStreamTo(std::FILE* file, std::int64_t length, const std::string& path);
 

@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,11 @@ Status MakeDurable(std::FILE* file, const std::string& path) {
         return FileError(errno, path);
     }
     return {};
+}
+
+std::int64_t StreamSize(std::FILE* file) {
+    struct stat info {};
+    return fstat(fileno(file), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
 }
 
 Status CutStreamTo(std::FILE* file, std::int64_t length, const std::string& path) {

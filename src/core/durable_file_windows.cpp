@@ -1,4 +1,5 @@
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -19,6 +20,11 @@ Status MakeDurable(std::FILE* file, const std::string& path) {
         return FileError(EIO, path);
     }
     return {};
+}
+
+std::int64_t StreamSize(std::FILE* file) {
+    struct _stati64 info {};
+    return _fstati64(_fileno(file), &info) == 0 ? info.st_size : -1;
 }
 
 Status CutStreamTo(std::FILE* file, std::int64_t length, const std::string& path) {

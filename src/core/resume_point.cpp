@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "core/ansi_text.h"
@@ -57,9 +56,8 @@ Result<ResumePoint> CheckAgainstOutput(const JournalContents& journal, const std
     if (!file) {
         return Error{ErrorKind::kNoUnfinishedRun, csv, {}};
     }
-    std::error_code failed;
-    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(csv, failed));
-    const int matching = failed ? -1 : MatchingCheckpoint(file.get(), size, journal.checkpoints);
+    const std::int64_t size = StreamSize(file.get());
+    const int matching = size < 0 ? -1 : MatchingCheckpoint(file.get(), size, journal.checkpoints);
     if (matching < 0) {
         return Error{ErrorKind::kOutputChanged, csv, {}};
     }
