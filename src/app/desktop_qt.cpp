@@ -12,11 +12,10 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
-#include <algorithm>
 
 #include "app/launcher_entry.h"
-#include "core/durable_file.h"
 #include "core/output_name.h"
+#include "core/resume_point.h"
 
 namespace palvenor::app {
 namespace {
@@ -103,11 +102,10 @@ public:
 
     void accept() override {
         const QStringList files = selectedFiles();
-        const std::string path =
-            files.isEmpty() ? std::string()
-                            : FullPath(WithCsvExtension(QFile::encodeName(files[0]).toStdString()));
         setOption(DontConfirmOverwrite,
-                  std::find(resumable_.begin(), resumable_.end(), path) != resumable_.end());
+                  !files.isEmpty() &&
+                      IsResumableOutput(
+                          resumable_, WithCsvExtension(QFile::encodeName(files[0]).toStdString())));
         QFileDialog::accept();
     }
 

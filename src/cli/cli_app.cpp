@@ -91,16 +91,18 @@ int RunWithOptions(const CliOptions& options) {
     inputs.output_path = options.output;
     inputs.delay = options.delay;
     inputs.resume = options.resume;
-    Result<RunConfig> config = AssembleRun(inputs);
-    if (!config) {
-        PrintError(DescribeSetupError(config.error()));
-        return kExitUsage;
-    }
-    // Held until we return: the page file is shared by every instance.
+    // Held until we return: the page file is shared by every instance, and
+    // where a run goes on is read under it, so that no other run can write
+    // the file between the reading and the run.
     InstanceLock lock;
     if (!lock.Acquire(DefaultLockPath())) {
         PrintError(text::kAnotherInstance);
         return kExitCannotRun;
+    }
+    Result<RunConfig> config = AssembleRun(inputs);
+    if (!config) {
+        PrintError(DescribeSetupError(config.error()));
+        return kExitUsage;
     }
     if (const Status removed = options.resume ? Status() : RemoveExistingOutput(options.output);
         !removed.ok()) {

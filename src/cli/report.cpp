@@ -46,6 +46,9 @@ void PrintFailures(const RunOutcome& outcome, std::FILE* err) {
         std::string lines = CountLine(msg::kFailedWritesFormat, outcome.failed_writes);
         if (outcome.output_error) {
             lines += "\n  " + DescribeError(*outcome.output_error);
+            if (outcome.resumable) {
+                lines += "\n" + std::string(WriteRecoveryAdvice(*outcome.output_error));
+            }
         }
         PrintMessage(err, lines);
     }

@@ -27,6 +27,11 @@ Status CutStreamTo(std::FILE* file, std::int64_t length, const std::string& path
 // path as given when its folder does not.
 std::string FullPath(const std::string& path);
 
+// The path as the system compares file names: on Windows, whose names ignore
+// case, upper-cased (ordinal, the invariant culture's table), so that
+// C:\A.csv and c:\a.csv give one text; elsewhere the path itself.
+std::string FoldedPath(const std::string& full_path);
+
 // The names of the plain files in folder (with folder prefixed).
 std::vector<std::string> FilesIn(const std::string& folder);
 

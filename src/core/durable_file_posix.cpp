@@ -47,6 +47,10 @@ std::string FullPath(const std::string& path) {
     return full + name;
 }
 
+std::string FoldedPath(const std::string& full_path) {
+    return full_path;
+}
+
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> files;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);

@@ -55,6 +55,20 @@ std::string FullPath(const std::string& path) {
     return Narrow(full);
 }
 
+std::string FoldedPath(const std::string& full_path) {
+    std::wstring wide = Widen(full_path);
+    if (wide.empty()) {
+        return full_path;
+    }
+    const int length = static_cast<int>(wide.size());
+    std::wstring folded(wide.size(), L'\0');
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.c_str(), length, folded.data(),
+                      length, nullptr, nullptr, 0) != length) {
+        return full_path;
+    }
+    return Narrow(folded);
+}
+
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> files;
     WIN32_FIND_DATAW found;

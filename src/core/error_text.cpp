@@ -110,4 +110,8 @@ std::string DescribeCarriedFailures(const RunOutcome& outcome) {
     return text;
 }
 
+const char* WriteRecoveryAdvice(const Error& error) {
+    return error.kind == ErrorKind::kDiskFull ? msg::kFreeSpaceToGoOn : msg::kMakeWritableToGoOn;
+}
+
 }  // namespace palvenor

@@ -31,4 +31,8 @@ std::string DescribeMissingResumeEntry(const MissingResumeEntry& missing);
 // runs of a continued run; empty when none did.
 std::string DescribeCarriedFailures(const RunOutcome& outcome);
 
+// What to mend before a run stopped by a failed write (its output_error)
+// can go on.
+const char* WriteRecoveryAdvice(const Error& error);
+
 }  // namespace palvenor

@@ -111,6 +111,15 @@ inline constexpr char kResumeEntryMissingFormat[] =
 inline constexpr char kCarriedFailuresFormat[] =
     "うち %d ページは前回までの取得で取得できなかったものです。";
 
+// After a failed write that the run can go on from: what to mend first.
+inline constexpr char kFreeSpaceToGoOn[] =
+    "保存先のディスクの空きを増やしてから、続きを取得してください。";
+inline constexpr char kMakeWritableToGoOn[] =
+    "保存先に書き込めるようにしてから、続きを取得してください。";
+// How the window goes on with such a run.
+inline constexpr char kResumeInWindow[] =
+    "同じ取得エリアで同じファイルを選んで「取得開始」を押すと、続きから取得できます。";
+
 // Added to the end-of-run message when something was lost; %d is a count.
 inline constexpr char kFailedPagesFormat[] = "%d ページを取得できませんでした。";
 inline constexpr char kFailedWritesFormat[] =

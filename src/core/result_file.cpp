@@ -45,6 +45,24 @@ std::string RecordLine(const Record& values) {
     return line;
 }
 
+// Whether the stream's first length bytes hash to hash; reads them.
+bool StartsWith(std::FILE* file, std::int64_t length, std::uint64_t hash) {
+    RunningHash read;
+    char buffer[64 * 1024];
+    for (std::int64_t left = length; left > 0;) {
+        const size_t want = left < static_cast<std::int64_t>(sizeof buffer)
+                                ? static_cast<size_t>(left)
+                                : sizeof buffer;
+        const size_t got = std::fread(buffer, 1, want, file);
+        if (got == 0) {
+            return false;
+        }
+        read.Add({buffer, got});
+        left -= static_cast<std::int64_t>(got);
+    }
+    return read.value() == hash;
+}
+
 }  // namespace
 
 // Whoever cares how the file ended closes it first and asks.
@@ -65,6 +83,8 @@ Status ResultFile::Open(const std::string& path) {
     return {};
 }
 
+// The file is read again here, on the handle that cuts it: whatever was
+// checked before it was opened, only these bytes may be kept.
 Status ResultFile::Continue(const std::string& path, std::int64_t length, std::uint64_t hash) {
     static_cast<void>(Close());
     path_ = path;
@@ -73,6 +93,10 @@ Status ResultFile::Continue(const std::string& path, std::int64_t length, std::u
     hash_ = RunningHash(hash);
     if (file_ == nullptr) {
         return FileError(errno, path);
+    }
+    if (!StartsWith(file_, length, hash)) {
+        static_cast<void>(Close());
+        return Error{ErrorKind::kOutputChanged, path, {}};
     }
     return CutStreamTo(file_, length, path);
 }

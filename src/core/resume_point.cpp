@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "core/ansi_text.h"
@@ -17,22 +18,36 @@ namespace palvenor {
 
 namespace {
 
+// Whether the stream, from where it stands to its end, holds a NUL byte.
+bool HoldsNul(std::FILE* file) {
+    char buffer[64 * 1024];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        if (std::memchr(buffer, '\0', got) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The checkpoint the file's bytes can go on from, read once from the start;
-// -1 when none. A file that holds all the last checkpoint counts must match
-// it: one changed anywhere before its end was changed by hand. A file that
-// lost its end (to a power cut before it was made durable) goes on from the
-// last checkpoint it still holds whole. Lengths never shrink in a journal.
+// -1 when none. A file that lost its end (to a power cut before it was made
+// durable) goes on from the last checkpoint it still holds whole. A file
+// that holds all the last checkpoint counts must match it, with one
+// exception: a power cut can keep a file's length but leave zeros where its
+// last bytes were never written, and a CSV of ours holds no NUL byte. Any
+// other difference was made by hand. Lengths never shrink in a journal.
 int MatchingCheckpoint(std::FILE* file, std::int64_t size,
                        const std::vector<RunCheckpoint>& checkpoints) {
-    const bool whole = size >= checkpoints.back().length;
     RunningHash hash;
     std::int64_t hashed = 0;
     int matching = -1;
+    // Bytes a checkpoint vouches for hold no NUL: one seen is after them.
+    bool nul_seen = false;
     char buffer[64 * 1024];
-    for (size_t i = whole ? checkpoints.size() - 1 : 0; i < checkpoints.size(); ++i) {
+    for (size_t i = 0; i < checkpoints.size(); ++i) {
         const RunCheckpoint& point = checkpoints[i];
         if (point.length > size) {
-            break;
+            return matching;
         }
         while (hashed < point.length) {
             const size_t want =
@@ -43,12 +58,17 @@ int MatchingCheckpoint(std::FILE* file, std::int64_t size,
             }
             hash.Add({buffer, got});
             hashed += static_cast<std::int64_t>(got);
+            nul_seen = nul_seen || std::memchr(buffer, '\0', got) != nullptr;
         }
         if (hash.value() == point.hash) {
             matching = static_cast<int>(i);
         }
     }
-    return matching;
+    const auto last = static_cast<int>(checkpoints.size()) - 1;
+    if (matching == last || matching < 0) {
+        return matching;
+    }
+    return nul_seen || HoldsNul(file) ? matching : -1;
 }
 
 Result<ResumePoint> CheckAgainstOutput(const JournalContents& journal, const std::string& csv) {
@@ -66,20 +86,33 @@ Result<ResumePoint> CheckAgainstOutput(const JournalContents& journal, const std
     return point;
 }
 
+// A journal copied or renamed by hand names a CSV it is not the journal of.
+bool IsJournalOf(const std::string& journal_folder, const std::string& csv,
+                 const std::string& journal_path) {
+    const std::vector<std::string> paths = JournalPathsFor(journal_folder, csv);
+    return std::ranges::find(paths, journal_path) != paths.end();
+}
+
 }  // namespace
 
 Result<ResumePoint> FindUnfinishedRun(const std::string& journal_folder,
                                       const std::string& csv_path) {
     const std::string csv = FullPath(csv_path);
-    std::string text;
-    if (!FileExists(csv) || !LoadText(JournalPathFor(journal_folder, csv), text).ok()) {
+    if (!FileExists(csv)) {
         return Error{ErrorKind::kNoUnfinishedRun, csv, {}};
     }
-    Result<JournalContents> journal = ParseJournal(text);
-    if (!journal || journal->header.csv_path != csv) {
-        return Error{ErrorKind::kJournalDamaged, csv, {}};
+    for (const std::string& journal_path : JournalPathsFor(journal_folder, csv)) {
+        std::string text;
+        if (!LoadText(journal_path, text).ok()) {
+            continue;
+        }
+        Result<JournalContents> journal = ParseJournal(text);
+        if (!journal || FoldedPath(journal->header.csv_path) != FoldedPath(csv)) {
+            return Error{ErrorKind::kJournalDamaged, csv, {}};
+        }
+        return CheckAgainstOutput(*journal, csv);
     }
-    return CheckAgainstOutput(*journal, csv);
+    return Error{ErrorKind::kNoUnfinishedRun, csv, {}};
 }
 
 Status CheckSameRun(const ResumePoint& point, const std::optional<std::string>& site_base,
@@ -103,7 +136,8 @@ std::vector<std::string> ResumableOutputs(const std::string& journal_folder,
             continue;
         }
         const std::string csv = JournalCsvPath(text);
-        if (csv.empty() || JournalPathFor(journal_folder, csv) != path) {
+        if (csv.empty() || std::ranges::find(outputs, csv) != outputs.end() ||
+            !IsJournalOf(journal_folder, csv, path)) {
             continue;
         }
         const Result<ResumePoint> point = FindUnfinishedRun(journal_folder, csv);
@@ -112,6 +146,12 @@ std::vector<std::string> ResumableOutputs(const std::string& journal_folder,
         }
     }
     return outputs;
+}
+
+bool IsResumableOutput(const std::vector<std::string>& outputs, const std::string& chosen) {
+    const std::string wanted = FoldedPath(FullPath(chosen));
+    return std::ranges::any_of(
+        outputs, [&wanted](const std::string& output) { return FoldedPath(output) == wanted; });
 }
 
 }  // namespace palvenor

@@ -37,4 +37,9 @@ std::vector<std::string> ResumableOutputs(const std::string& journal_folder,
                                           const std::string& site_base,
                                           const std::vector<int>& areas);
 
+// Whether the file the user chose (as the run writes it: with ".csv" where
+// it appends one) is one of outputs (ResumableOutputs), as the system
+// compares file names.
+bool IsResumableOutput(const std::vector<std::string>& outputs, const std::string& chosen);
+
 }  // namespace palvenor

@@ -2,6 +2,7 @@
 
 #include "core/areas.h"
 #include "core/durable_file.h"
+#include "core/file_system.h"
 #include "core/paths.h"
 #include "core/run_context.h"
 
@@ -46,7 +47,8 @@ void Checkpoint(RunContext& run, bool durable) {
 }  // namespace
 
 // A run without a journal is still a run: one that cannot be written only
-// cannot go on after an interruption.
+// cannot go on after an interruption. Once the new journal stands, one under
+// an older name of the same file would only offer a second way back.
 void StartJournal(RunContext& run) {
     const RunConfig& config = run.config;
     const JournalHeader header{FullPath(config.output_path), config.site_base,
@@ -56,10 +58,14 @@ void StartJournal(RunContext& run) {
     point.hash = run.output.hash();
     point.records = run.outcome.records;
     static_cast<void>(MakeDirectories(config.journal_folder));
-    run.journal_open = run.journal
-                           .Start(JournalPathFor(config.journal_folder, header.csv_path), header,
-                                  run.outcome.page_failures, point)
-                           .ok();
+    const std::vector<std::string> paths = JournalPathsFor(config.journal_folder, header.csv_path);
+    run.journal_open =
+        run.journal.Start(paths.front(), header, run.outcome.page_failures, point).ok();
+    if (run.journal_open) {
+        for (size_t i = 1; i < paths.size(); ++i) {
+            static_cast<void>(RemoveFile(paths[i]));
+        }
+    }
     run.last_durable = steady_clock::now();
 }
 
@@ -89,12 +95,17 @@ void NoteAreaDone(RunContext& run, int next_area) {
     }
 }
 
+// A journal that failed part-way still names a point the file can go on
+// from; only a whole run may remove it, and then whatever state it is in.
 void EndJournal(RunContext& run) {
-    if (!run.journal_open) {
+    const bool whole = run.outcome.output_opened && run.position.area == kAreaCount &&
+                       run.outcome.failed_writes == 0 && !run.unsettled;
+    if (whole) {
+        run.journal.Close();
+        RemoveJournals(run.config.journal_folder, FullPath(run.config.output_path));
         return;
     }
-    if (run.position.area == kAreaCount && run.outcome.failed_writes == 0) {
-        run.journal.Remove();
+    if (!run.journal_open) {
         return;
     }
     MakeBothDurable(run);

@@ -27,8 +27,12 @@ struct RunContext {
           page_file(run_config.page_file_path),
           contact(SiteHost(run_config.site_base)) {}
 
-    // The user's stop, or a site given up: either ends the run the same way.
-    bool StopRequested() { return contact.Lost() || host.StopRequested(); }
+    // The user's stop, a site given up, or a failed write: each ends the run
+    // the same way. Records fetched after a failed write could not be kept,
+    // and the journal already stands at the last one written whole.
+    bool StopRequested() {
+        return contact.Lost() || outcome.failed_writes > 0 || host.StopRequested();
+    }
 
     const RunConfig& config;
     RunHost& host;
@@ -86,8 +90,9 @@ void StartJournal(RunContext& run);
 void NoteListFetched(RunContext& run);
 void NoteEntryDone(RunContext& run, const ListEntry& entry, bool answered);
 void NoteAreaDone(RunContext& run, int next_area);
-// The journal goes when every area is done and every write succeeded; it
-// stays, durable, otherwise.
+// The journal goes when every area is done, every write succeeded and no
+// page after the last checkpoint went unanswered; it stays, durable,
+// otherwise.
 void EndJournal(RunContext& run);
 
 // One entry's detail page into one record line.

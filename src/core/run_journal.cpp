@@ -43,14 +43,34 @@ Status WriteDurably(const std::string& path, const std::string& text) {
     return written;
 }
 
-}  // namespace
-
-std::string JournalPathFor(const std::string& folder, const std::string& csv_full_path) {
+std::string JournalPathNamedAfter(const std::string& folder, const std::string& text) {
     RunningHash hash;
-    hash.Add(csv_full_path);
+    hash.Add(text);
     char name[32];
     std::snprintf(name, sizeof name, "%016" PRIx64, hash.value());
     return folder + name + kJournalSuffix;
+}
+
+}  // namespace
+
+std::string JournalPathFor(const std::string& folder, const std::string& csv_full_path) {
+    return JournalPathNamedAfter(folder, FoldedPath(csv_full_path));
+}
+
+std::vector<std::string> JournalPathsFor(const std::string& folder,
+                                         const std::string& csv_full_path) {
+    std::vector<std::string> paths{JournalPathFor(folder, csv_full_path)};
+    if (std::string as_spelled = JournalPathNamedAfter(folder, csv_full_path);
+        as_spelled != paths.front()) {
+        paths.push_back(std::move(as_spelled));
+    }
+    return paths;
+}
+
+void RemoveJournals(const std::string& folder, const std::string& csv_full_path) {
+    for (const std::string& path : JournalPathsFor(folder, csv_full_path)) {
+        static_cast<void>(RemoveFile(path));
+    }
 }
 
 void RemoveOrphanJournals(const std::string& folder) {
@@ -63,7 +83,7 @@ void RemoveOrphanJournals(const std::string& folder) {
             continue;
         }
         const std::string csv = JournalCsvPath(text);
-        if (csv.empty() || !FileExists(csv)) {
+        if (csv.empty() || (!FileExists(csv) && IsDirectory(DirectoryOf(csv)))) {
             static_cast<void>(RemoveFile(path));
         }
     }
@@ -118,13 +138,6 @@ Status RunJournal::MakeDurable() {
         return FileError(EBADF, path_);
     }
     return palvenor::MakeDurable(file_, path_);
-}
-
-void RunJournal::Remove() {
-    Close();
-    if (!path_.empty()) {
-        static_cast<void>(RemoveFile(path_));
-    }
 }
 
 void RunJournal::Close() {

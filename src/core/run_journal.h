@@ -12,10 +12,23 @@
 
 namespace palvenor {
 
-// The journal of the CSV at csv_full_path (FullPath) in folder.
+// The journal of the CSV at csv_full_path (FullPath) in folder, named after
+// the path as the system compares names (FoldedPath), so that two spellings
+// of one file share it.
 std::string JournalPathFor(const std::string& folder, const std::string& csv_full_path);
 
-// Removes the journals in folder whose CSV is gone.
+// Where a journal of that CSV may be: JournalPathFor, then the name taken
+// from the path as spelled, which older versions gave their journals on
+// Windows, so that their unfinished runs still go on. One path where the two
+// agree.
+std::vector<std::string> JournalPathsFor(const std::string& folder,
+                                         const std::string& csv_full_path);
+
+// Removes every journal of that CSV (JournalPathsFor).
+void RemoveJournals(const std::string& folder, const std::string& csv_full_path);
+
+// Removes the journals in folder whose CSV is gone. A CSV whose folder is
+// missing may be on a drive that is not there now: its journal stays.
 void RemoveOrphanJournals(const std::string& folder);
 
 class RunJournal {
@@ -38,8 +51,6 @@ public:
     // Waits until the system has put what was added on the disk.
     Status MakeDurable();
 
-    // The run is over: the journal goes.
-    void Remove();
     // Lets go of the journal; it stays for a later run.
     void Close();
 

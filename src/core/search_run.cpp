@@ -11,28 +11,45 @@ namespace palvenor {
 
 namespace {
 
+// A file without its whole header is no result file: the run does not start
+// on it, and no journal offers to go on from it.
+Status WriteHeader(RunContext& run) {
+    Status written = run.output.WriteHeader();
+    if (!written.ok()) {
+        static_cast<void>(run.output.Close());
+    }
+    return written;
+}
+
 // A fresh file: an older journal of the same path would no longer match it.
 Status StartOutput(RunContext& run) {
     const RunConfig& config = run.config;
-    static_cast<void>(
-        RemoveFile(JournalPathFor(config.journal_folder, FullPath(config.output_path))));
+    RemoveJournals(config.journal_folder, FullPath(config.output_path));
     if (Status opened = run.output.Open(config.output_path); !opened.ok()) {
         return opened;
     }
-    CountWrite(run, run.output.WriteHeader());
+    if (Status written = WriteHeader(run); !written.ok()) {
+        return written;
+    }
     const std::vector<int> areas = InListOrder(config.areas);
     run.position.area = areas.empty() ? kAreaCount : areas.front();
     return {};
 }
 
 // What the earlier runs left: the file up to the resume point, its records
-// and the pages they could not fetch.
+// and the pages they could not fetch. A journal that stands before the
+// header (as one whose header could not be written) goes on with it.
 Status ContinueOutput(RunContext& run, const ResumePoint& resume) {
     RunOutcome& outcome = run.outcome;
     if (Status opened =
             run.output.Continue(run.config.output_path, resume.at.length, resume.at.hash);
         !opened.ok()) {
         return opened;
+    }
+    if (resume.at.length == 0) {
+        if (Status written = WriteHeader(run); !written.ok()) {
+            return written;
+        }
     }
     run.position = resume.at;
     outcome.records = resume.at.records;
@@ -81,7 +98,7 @@ void RunSearch(RunContext& run) {
         }
         if (run.StopRequested()) {
             run.outcome.site_lost = run.contact.Lost();
-            run.outcome.stopped = !run.outcome.site_lost;
+            run.outcome.stopped = !run.outcome.site_lost && run.outcome.failed_writes == 0;
             break;
         }
     }

@@ -14,12 +14,36 @@ std::string CountLine(const char* format, int count) {
     return line;
 }
 
-// The line about pages not fetched, with its line break before it; empty
-// when every page came.
+// The lines about pages not fetched, and what a continued run met on its
+// way back in, each with its line break before it; empty when every page
+// came and the run went on where it had stopped. The words are the command
+// line's.
 std::string PagesLine(const RunOutcome& outcome) {
-    return outcome.failed_pages > 0
-               ? "\n" + CountLine(msg::kFailedPagesFormat, outcome.failed_pages)
-               : std::string();
+    std::string lines;
+    if (outcome.failed_pages > 0) {
+        lines += "\n" + CountLine(msg::kFailedPagesFormat, outcome.failed_pages);
+    }
+    if (const std::string carried = DescribeCarriedFailures(outcome); !carried.empty()) {
+        lines += "\n" + carried;
+    }
+    if (outcome.missing_resume_entry) {
+        lines += "\n" + DescribeMissingResumeEntry(*outcome.missing_resume_entry);
+    }
+    return lines;
+}
+
+// A failed write ends the run; the file keeps what came before it, and the
+// journal, when it stays, lets the same file go on once the cause is mended.
+std::string WritesText(const RunOutcome& outcome) {
+    std::string text = CountLine(msg::kFailedWritesFormat, outcome.failed_writes);
+    if (outcome.output_error) {
+        text += "\n" + DescribeError(*outcome.output_error);
+        if (outcome.resumable) {
+            text += "\n" + std::string(WriteRecoveryAdvice(*outcome.output_error)) + "\n" +
+                    msg::kResumeInWindow;
+        }
+    }
+    return text + PagesLine(outcome);
 }
 
 }  // namespace
@@ -43,8 +67,7 @@ EndOfRun DescribeEnd(RunStatus status, const RunOutcome& outcome) {
     }
     if (outcome.failed_writes > 0 && status != RunStatus::Stopped) {
         // The file is incomplete: the run must not be reported as completed.
-        return {Kind::Error,
-                CountLine(msg::kFailedWritesFormat, outcome.failed_writes) + PagesLine(outcome)};
+        return {Kind::Error, WritesText(outcome)};
     }
     switch (status) {
         case RunStatus::NothingFound:

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/areas.h"
-#include "core/durable_file.h"
 #include "core/error_text.h"
 #include "core/messages.h"
 #include "core/output_name.h"
@@ -111,7 +110,7 @@ bool RunModel::PrepareOutputPath(const std::string& site_base, const std::vector
     }
     SaveLastFolder(*chosen);
     FOutputPath = WithCsvExtension(*chosen);
-    if (std::find(resumable.begin(), resumable.end(), FullPath(FOutputPath)) != resumable.end()) {
+    if (IsResumableOutput(resumable, FOutputPath)) {
         const OutputChoice choice = AskResume();
         FResume = choice == OutputChoice::Resume;
         if (choice != OutputChoice::StartOver) {

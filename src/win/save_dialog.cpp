@@ -4,11 +4,9 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
-#include <algorithm>
-
-#include "core/durable_file.h"
 #include "core/messages.h"
 #include "core/output_name.h"
+#include "core/resume_point.h"
 #include "core/wide_text.h"
 #include "win/desktop_log.h"
 #include "win/desktop_win.h"
@@ -102,8 +100,7 @@ bool AnsweredReplace(HWND owner, const std::wstring& path, const std::string& ti
 // one the run writes, with ".csv" appended where the run appends it.
 bool ConfirmReplace(HWND owner, const std::wstring& chosen, const ui::SaveRequest& request) {
     const std::string written = WithCsvExtension(Narrow(chosen));
-    const std::vector<std::string>& resumable = request.resumable;
-    if (std::find(resumable.begin(), resumable.end(), FullPath(written)) != resumable.end()) {
+    if (IsResumableOutput(request.resumable, written)) {
         return true;
     }
     const std::wstring path = Widen(written);

@@ -9,14 +9,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
-#include <csignal>
 #include <numeric>
-
-#include <sys/resource.h>
 
 #include "app/qt_text.h"
 #include "core/areas.h"
 #include "core/messages.h"
+#include "file_size_limit.h"
 #include "run_fixture.h"
 
 using namespace palvenor;
@@ -31,28 +29,6 @@ namespace {
 QString Tx(const char* utf8) {
     return Text(utf8);
 }
-
-// Files of this process may not grow past a limit while it lives; a write
-// beyond fails (EFBIG) instead of killing the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : old_handler_(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    void (*old_handler_)(int);
-    rlimit saved_{};
-};
 
 }  // namespace
 
@@ -231,12 +207,14 @@ void RunControlTest::runWithPagesNotFetched() {
 }
 
 // A file that could not be written whole is reported as incomplete, never as
-// a completed run. The writes fail for real: the process may not grow a file
-// past a few kilobytes, more than any page of the run and less than its CSV.
+// a completed run, with what to mend and how to go on: the run stops at the
+// first failed write and keeps its journal. The writes fail for real: the
+// process may not grow a file past a few kilobytes, more than any page of
+// the run and less than its CSV.
 void RunControlTest::runWithFailedWrites() {
     constexpr rlim_t kFileLimit = 16 * 1024;
     {
-        const FileSizeLimit limit(kFileLimit);
+        const palvenor::test::FileSizeLimit limit(kFileLimit);
         std::vector<int> all(kAreaCount);
         std::iota(all.begin(), all.end(), 0);
         fx_->StartRun(all);
@@ -252,8 +230,12 @@ void RunControlTest::runWithFailedWrites() {
     const QRegularExpression failed_writes(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(around[0]) + QStringLiteral("[1-9][0-9]*") +
         QRegularExpression::escape(around[1])));
-    const QString text = QString::fromStdString(shown[0].text);
-    QVERIFY2(failed_writes.match(text).hasMatch(), qPrintable(text));
+    const QStringList lines = QString::fromStdString(shown[0].text).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(failed_writes.match(lines[0]).hasMatch(), qPrintable(lines[0]));
+    QVERIFY2(lines[1].contains(fx_->FilePath("out.csv")), qPrintable(lines[1]));
+    QCOMPARE(lines[2], Tx(msg::kMakeWritableToGoOn));
+    QCOMPARE(lines[3], Tx(msg::kResumeInWindow));
     QCOMPARE(shown[0].caption, std::string(msg::kErrorCaption));
     QCOMPARE(shown[0].buttons, MsgButtons::Ok);
     QCOMPARE(fx_->Desktop().Count(Kind::Beep), 0);

@@ -14,7 +14,12 @@
 #include <vector>
 
 #include "child_process.h"
+#include "core/durable_file.h"
+#include "core/journal_format.h"
 #include "core/messages.h"
+#include "core/run_journal.h"
+#include "core/running_hash.h"
+#include "file_size_limit.h"
 #include "file_text.h"
 #include "standin/standin_site.h"
 
@@ -57,13 +62,27 @@ struct HardStop {
     int hang_record = -1;
 };
 
+// What a power cut after the kill does to the files. The journal gets a
+// last line cut short either way.
+enum class PowerCut {
+    None,
+    // The file loses its end.
+    LostEnd,
+    // The file keeps its length, but its last bytes were never written:
+    // zeros (as NTFS leaves them).
+    ZeroedEnd,
+};
+
 struct ResumeCase {
     const char* name;
     std::vector<HardStop> stops;
-    // A power cut: the file loses its end after the kill, and the journal
-    // a last line cut short.
-    bool cut_file = false;
+    PowerCut cut = PowerCut::None;
 };
+
+// The output: the window's default name, in a folder with a Japanese name
+// and a space.
+const char kFolder[] = "取得 結果";
+const char kOutput[] = "取得 結果/弁理士一覧.csv";
 
 void PrintTo(const ResumeCase& c, std::ostream* os) {
     *os << c.name;
@@ -76,6 +95,7 @@ protected:
             (std::filesystem::temp_directory_path() / "palvenor-resume-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
+        std::filesystem::create_directory(Path(kFolder));
         ASSERT_TRUE(site_.Start(0));
     }
     void TearDown() override {
@@ -125,7 +145,7 @@ protected:
     void KillAt(test::ChildProcess& child, const HardStop& stop) {
         const auto deadline = std::chrono::steady_clock::now() + seconds(30);
         const auto reached = [&] {
-            return stop.hang.empty() ? LineCount(Path("out.csv")) > stop.after_records
+            return stop.hang.empty() ? LineCount(Path(kOutput)) > stop.after_records
                                      : Asked(stop.hang);
         };
         while (!reached() && std::chrono::steady_clock::now() < deadline) {
@@ -143,11 +163,15 @@ protected:
         return {};
     }
 
-    // The file loses the half of what follows its header; the journal gets a
-    // last line that a power cut stopped half-way.
-    void CutLikeAPowerCut() {
-        const auto size = std::filesystem::file_size(Path("out.csv"));
-        std::filesystem::resize_file(Path("out.csv"), size / 2 + 300);
+    void CutLikeAPowerCut(PowerCut cut) {
+        const auto size = std::filesystem::file_size(Path(kOutput));
+        if (cut == PowerCut::LostEnd) {
+            std::filesystem::resize_file(Path(kOutput), size / 2 + 300);
+        } else {
+            std::fstream file(Path(kOutput), std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(size - 700));
+            file << std::string(700, '\0');
+        }
         std::ofstream(JournalPath(), std::ios::app | std::ios::binary) << "C 14 3 =1";
     }
 
@@ -157,7 +181,7 @@ protected:
 
 class CliResumeTest : public ResumeFixture, public testing::WithParamInterface<ResumeCase> {};
 
-const std::vector<std::string> kAreas = {"--areas", "10-14", "--output", "out.csv"};
+const std::vector<std::string> kAreas = {"--areas", "10-14", "--output", kOutput};
 
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());
@@ -185,15 +209,15 @@ TEST_P(CliResumeTest, ResumedRunEqualsAnUninterruptedOneAndAsksNoPageTwice) {
         auto child = Start(stop.after_records > 0 ? With(args, {"--delay-ms", "100"}) : args);
         KillAt(*child, stop);
         site_.ClearFaults();
-        args = {"--resume", "--output", "out.csv", "--delay-ms", "0"};
+        args = {"--resume", "--output", kOutput, "--delay-ms", "0"};
     }
-    if (GetParam().cut_file) {
-        CutLikeAPowerCut();
+    if (GetParam().cut != PowerCut::None) {
+        CutLikeAPowerCut(GetParam().cut);
     }
-    const std::vector<std::string> done = RecordTargets(ReadFile(Path("out.csv")));
+    const std::vector<std::string> done = RecordTargets(ReadFile(Path(kOutput)));
     site_.ClearRequests();
     ASSERT_EQ(Run(args), 0) << ReadFile(Path("err.txt"));
-    EXPECT_EQ(ReadFile(Path("out.csv")), whole);
+    EXPECT_EQ(ReadFile(Path(kOutput)), whole);
     // The detail pages asked for are exactly those of the records the file
     // lacked (an attorney listed in two areas has two).
     std::multiset<std::string> missing(records.begin(), records.end());
@@ -223,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ResumeCase{"in_a_detail_page", {{"", 0, 17}}},
                     ResumeCase{"right_after_a_record", {{"", 12}}},
                     ResumeCase{"several_times", {{"", 5}, {"&pref=13&expref=41", 0}, {"", 22}}},
-                    ResumeCase{"power_cut", {{"", 18}}, true}),
+                    ResumeCase{"power_cut", {{"", 18}}, PowerCut::LostEnd},
+                    ResumeCase{"power_cut_keeping_the_length", {{"", 18}}, PowerCut::ZeroedEnd}),
     [](const testing::TestParamInfo<ResumeCase>& info) { return info.param.name; });
 
 // A journal that cannot be trusted, or a run asked for that is not the
@@ -255,6 +280,15 @@ TEST_F(ResumeFixture, RefusesWhatItCannotContinueAndTouchesNothing) {
          },
          {},
          msg::kOutputChanged},
+        // As long as before, but not the zeros a power cut leaves.
+        {"changed by hand at its end",
+         [](const std::string&, const std::string& csv) {
+             std::fstream file(csv, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(-3, std::ios::end);
+             file.put('X');
+         },
+         {},
+         msg::kOutputChanged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,17 +300,73 @@ TEST_F(ResumeFixture, RefusesWhatItCannotContinueAndTouchesNothing) {
         const std::string journal = JournalPath();
         ASSERT_FALSE(journal.empty());
         if (c.spoil) {
-            c.spoil(journal, Path("out.csv"));
+            c.spoil(journal, Path(kOutput));
         }
-        const std::string csv = ReadFile(Path("out.csv"));
+        const std::string csv = ReadFile(Path(kOutput));
         const std::string kept = ReadFile(journal);
         site_.ClearRequests();
-        EXPECT_EQ(Run(With({"--resume", "--output", "out.csv"}, c.args)), 2);
+        EXPECT_EQ(Run(With({"--resume", "--output", kOutput}, c.args)), 2);
         EXPECT_TRUE(Contains(ReadFile(Path("err.txt")), c.message)) << ReadFile(Path("err.txt"));
-        EXPECT_EQ(ReadFile(Path("out.csv")), csv);
+        EXPECT_EQ(ReadFile(Path(kOutput)), csv);
         EXPECT_EQ(ReadFile(journal), kept);
         EXPECT_TRUE(Targets().empty());
     }
+}
+
+// A disk that fills part-way: the run stops at the first write that fails,
+// keeps its journal at the last whole record and says what to mend; once the
+// file may grow again it goes on to the bytes of an uninterrupted run.
+TEST_F(ResumeFixture, FailedWriteStopsTheRunThatThenGoesOn) {
+    const std::vector<std::string> site = {"--site-base", site_.BaseUrl(), "--delay-ms", "0"};
+    ASSERT_EQ(Run(With(site, {"--areas", "10-14", "--output", "whole.csv"})), 0);
+    const std::string whole = ReadFile(Path("whole.csv"));
+    // Room for the header and about half the records; every page of the
+    // stand-in is smaller, so no page is lost to the limit.
+    const auto limit = static_cast<rlim_t>(whole.size() / 2);
+    int code = -1;
+    site_.ClearRequests();
+    {
+        const test::FileSizeLimit full(limit);
+        code = Run(With(site, kAreas));
+    }
+    EXPECT_EQ(code, 3);
+    const std::string err = ReadFile(Path("err.txt"));
+    // The file is too large for the process, not the disk full.
+    EXPECT_TRUE(Contains(err, msg::kMakeWritableToGoOn)) << err;
+    EXPECT_FALSE(Contains(err, "ページを取得できませんでした")) << err;
+    EXPECT_TRUE(Contains(ReadFile(Path("out.txt")), "--resume --output"))
+        << ReadFile(Path("out.txt"));
+    ASSERT_FALSE(JournalPath().empty());
+    // One detail page beyond what fitted, none after.
+    const std::vector<std::string> targets = Targets();
+    const auto details = std::count_if(targets.begin(), targets.end(),
+                                       [](const auto& t) { return Contains(t, "search2.php"); });
+    EXPECT_LT(static_cast<size_t>(details), RecordTargets(whole).size() * 2 / 3)
+        << "the run went on after the failed write";
+
+    ASSERT_EQ(Run({"--resume", "--output", kOutput, "--delay-ms", "0"}), 0)
+        << ReadFile(Path("err.txt"));
+    EXPECT_EQ(ReadFile(Path(kOutput)), whole);
+    EXPECT_TRUE(JournalPath().empty());
+}
+
+// A journal that stands before the header (a run whose header never reached
+// the disk) goes on with the header.
+TEST_F(ResumeFixture, JournalBeforeTheHeaderGoesOnWithIt) {
+    const std::vector<std::string> site = {"--site-base", site_.BaseUrl(), "--delay-ms", "0"};
+    ASSERT_EQ(Run(With(site, {"--areas", "10-14", "--output", "whole.csv"})), 0);
+    const std::string csv = FullPath(Path(kOutput));
+    std::ofstream(csv, std::ios::binary).flush();
+    RunCheckpoint start;
+    start.area = 10;
+    start.hash = RunningHash().value();
+    std::filesystem::create_directory(Path("journal"));
+    std::ofstream(JournalPathFor(Path("journal/"), csv), std::ios::binary)
+        << HeaderText({csv, site_.BaseUrl(), {10, 11, 12, 13, 14}}) + CheckpointLine(start);
+
+    ASSERT_EQ(Run({"--resume", "--output", kOutput, "--delay-ms", "0"}), 0)
+        << ReadFile(Path("err.txt"));
+    EXPECT_EQ(ReadFile(Path(kOutput)), ReadFile(Path("whole.csv")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // program wrote.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -9,9 +10,16 @@
 
 namespace palvenor::test {
 
+// A UTF-8 path as the standard library takes it on every system: a narrow
+// one would be read in the ANSI code page on Windows, where a Japanese name
+// then names another file or none.
+inline std::filesystem::path Utf8Path(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 // The file's bytes as they are on disk; empty when it cannot be read.
 inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Utf8Path(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

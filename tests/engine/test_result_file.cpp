@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "core/cp932.h"
+#include "core/file_system.h"
 #include "core/result_file.h"
 #include "engine_fixture.h"
 
@@ -126,6 +127,50 @@ TEST_F(ResultFileTest, FullDeviceIsDetectedAtTheLine) {
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error().kind, ErrorKind::kDiskFull);
     EXPECT_EQ(written.error().detail, "/dev/full");
+}
+
+// Going on keeps the bytes a journal vouches for, and only while they are
+// still those bytes, read on the handle that cuts: a file changed since is
+// left exactly as it is.
+TEST_F(ResultFileTest, ContinueKeepsOnlyTheBytesStillVouchedFor) {
+    const std::string kept = "\"登録番号\"\r\n\"1\",\r\n";
+    RunningHash hash;
+    hash.Add(kept);
+    const auto length = static_cast<std::int64_t>(kept.size());
+    const struct {
+        const char* name;
+        std::string content;
+        bool goes_on;
+    } cases[] = {
+        {"a record cut short after them", kept + "\"2\",\"half", true},
+        {"exactly them", kept, true},
+        {"changed before their end", "X" + kept.substr(1) + "\"2\",\r\n", false},
+        {"shorter than them", kept.substr(0, kept.size() - 1), false},
+    };
+    const std::string path = dir_ + "/弁理士 一覧.csv";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE* file = OpenStream(path, "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(c.content.data(), 1, c.content.size(), file), c.content.size());
+        std::fclose(file);
+
+        ResultFile output;
+        const Status continued = output.Continue(path, length, hash.value());
+        EXPECT_EQ(continued.ok(), c.goes_on);
+        if (c.goes_on) {
+            EXPECT_EQ(output.length(), length);
+            EXPECT_TRUE(output.WriteRecord(Record{}).ok());
+        } else {
+            EXPECT_EQ(continued.error().kind, ErrorKind::kOutputChanged);
+        }
+        EXPECT_TRUE(output.Close().ok());
+        std::string empty_record;
+        for (int i = 0; i < kColumnCount; ++i) {
+            empty_record += "\"\",";
+        }
+        EXPECT_EQ(test::ReadFile(path), c.goes_on ? kept + empty_record + "\r\n" : c.content);
+    }
 }
 
 }  // namespace

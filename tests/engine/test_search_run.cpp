@@ -341,14 +341,18 @@ TEST_F(SearchRunTest, OutputThatCannotBeOpenedFetchesNothing) {
     EXPECT_EQ(host_.finishes, 1);
 }
 
+// Not even the header got there: the file is no result file, nothing is
+// fetched for it, and no journal offers to go on with it.
 TEST_F(SearchRunTest, OutputOnAFullDeviceIsReported) {
     StartSite();
     config_.output_path = "/dev/full";
     const RunOutcome outcome = Run();
-    EXPECT_TRUE(outcome.output_opened);
-    EXPECT_GT(outcome.failed_writes, 0);
-    // Not even the header got there: no record may be counted as kept.
-    EXPECT_EQ(outcome.records_before_failed_write, 0);
+    EXPECT_FALSE(outcome.output_opened);
+    ASSERT_TRUE(outcome.output_error);
+    EXPECT_EQ(outcome.output_error->kind, ErrorKind::kDiskFull);
+    EXPECT_FALSE(outcome.resumable);
+    EXPECT_TRUE(site_->Requests().empty());
+    EXPECT_FALSE(std::filesystem::exists(config_.journal_folder)) << "a journal was started";
 }
 
 TEST_F(SearchRunTest, HostileBodiesDoNotBreakTheFile) {

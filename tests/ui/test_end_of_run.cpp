@@ -116,6 +116,57 @@ INSTANTIATE_TEST_SUITE_P(
              {Kind::Error,
               "保存先のファイルを作成できませんでした。\n情報は保存されていません。\n"
               "ファイルではなくフォルダーです: /data/out.csv (Is a directory)"}},
+        // A continued run tells what it met on its way back in, in the
+        // command line's words.
+        Case{"resumed_with_carried_pages_and_a_lost_entry",
+             RunStatus::Normal,
+             [] {
+                 RunOutcome outcome = Outcome(true, 3);
+                 outcome.carried_failed_pages = 2;
+                 outcome.missing_resume_entry = MissingResumeEntry{12, "1234", "5678", 4};
+                 return outcome;
+             }(),
+             {Kind::Completed,
+              "情報の取得が完了しました。\n3 ページを取得できませんでした。\n"
+              "うち 2 ページは前回までの取得で取得できなかったものです。\n"
+              "東京都23区 の一覧に前回最後に取得した項目（1234/5678）がないため、"
+              "4 件目の次から続けました。\n保存したファイルを開きますか？"}},
+        Case{"resumed_nothing_found_with_a_lost_entry",
+             RunStatus::NothingFound,
+             [] {
+                 RunOutcome outcome = Outcome(false);
+                 outcome.missing_resume_entry = MissingResumeEntry{52, "1", "2", 1};
+                 return outcome;
+             }(),
+             {Kind::NothingFound,
+              "該当する情報は見つかりませんでした。\n"
+              "海外 の一覧に前回最後に取得した項目（1/2）がないため、1 件目の次から続けました。"}},
+        // A failed write that the run can go on from says what to mend and
+        // how to go on; one that cannot, only what happened.
+        Case{"failed_write_disk_full_resumable",
+             RunStatus::Normal,
+             [] {
+                 RunOutcome outcome = Outcome(true, 0, 1);
+                 outcome.output_error =
+                     Error{ErrorKind::kDiskFull, "/data/弁理士一覧.csv", "No space left on device"};
+                 outcome.resumable = true;
+                 return outcome;
+             }(),
+             {Kind::Error,
+              "ファイルへの書き込みに 1 回失敗しました。保存したファイルは不完全です。\n"
+              "ディスクがいっぱいです: /data/弁理士一覧.csv (No space left on device)\n"
+              "保存先のディスクの空きを増やしてから、続きを取得してください。\n"
+              "同じ取得エリアで同じファイルを選んで「取得開始」を押すと、続きから取得できます。"}},
+        Case{"failed_write_read_only_not_resumable",
+             RunStatus::Normal,
+             [] {
+                 RunOutcome outcome = Outcome(true, 0, 1);
+                 outcome.output_error = Error{ErrorKind::kReadOnly, "/data/a.csv", {}};
+                 return outcome;
+             }(),
+             {Kind::Error,
+              "ファイルへの書き込みに 1 回失敗しました。保存したファイルは不完全です。\n"
+              "読み取り専用です: /data/a.csv"}},
         Case{"output_not_opened_stopped",
              RunStatus::Stopped,
              NotOpened(),

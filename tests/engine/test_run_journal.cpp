@@ -1,0 +1,206 @@
+// The run journal's edges: when it stays and when it goes, the names it is
+// found under, and which journals a later run clears away. Runs go against
+// the stand-in site; the output is a Japanese name in a folder with a space.
+#include <algorithm>
+
+#include "core/durable_file.h"
+#include "core/file_system.h"
+#include "core/run_journal.h"
+#include "core/search_run.h"
+#include "engine_fixture.h"
+#include "standin/standin_site.h"
+
+namespace palvenor::test {
+namespace {
+
+using standin::FaultMode;
+using standin::StandinSite;
+
+// Area 12 lists several entries; area 2 lists nobody.
+const std::vector<int> kAreas = {2, 12};
+
+class RunJournalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = MakeTempDir();
+        config_ = QuickConfig(dir_);
+        std::filesystem::create_directory(Utf8Path(dir_ + "/取得 結果"));
+        config_.output_path = dir_ + "/取得 結果/弁理士一覧.csv";
+        config_.areas = kAreas;
+        ASSERT_TRUE(site_.Start(0));
+        config_.site_base = site_.BaseUrl();
+    }
+    void TearDown() override {
+        site_.Stop();
+        std::filesystem::remove_all(dir_);
+    }
+
+    RunOutcome Run(const RunConfig& config) {
+        RecordingHost host;
+        return Execute(config, host);
+    }
+    // The bytes a run without any trouble writes.
+    std::string WholeRun() {
+        RunConfig whole = config_;
+        whole.output_path = dir_ + "/whole.csv";
+        EXPECT_EQ(Run(whole).failed_pages, 0);
+        return ReadFile(whole.output_path);
+    }
+    std::string Journal() const {
+        return JournalPathFor(config_.journal_folder, FullPath(config_.output_path));
+    }
+    // Goes on with the run the journal names, as the command line's --resume.
+    RunOutcome Resume() {
+        Result<ResumePoint> point = FindUnfinishedRun(config_.journal_folder, config_.output_path);
+        EXPECT_TRUE(point) << (point ? "" : DescribeKind(point.error()));
+        RunConfig again = config_;
+        if (point) {
+            again.resume = *point;
+        }
+        return Run(again);
+    }
+    static std::string DescribeKind(const Error& error) {
+        return "error kind " + std::to_string(static_cast<int>(error.kind));
+    }
+    bool Asked(const std::string& target) const {
+        const auto requests = site_.Requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [&](const auto& r) { return r.target == target; });
+    }
+
+    StandinSite site_{standin::Options{}};
+    RunConfig config_;
+    std::string dir_;
+};
+
+// The address part of the last record's page, as the site is asked for it.
+std::string LastDetailTarget(const std::string& csv) {
+    const size_t at = csv.rfind("/area/search2.php");
+    return csv.substr(at, csv.find('"', at) - at);
+}
+
+// A page of the last area that got no answer is fetched when the run goes
+// on: the run is not whole, so its journal stays.
+TEST_F(RunJournalTest, UnansweredPageInTheLastAreaKeepsTheJournal) {
+    const std::string whole = WholeRun();
+    const std::string last_page = LastDetailTarget(whole);
+    site_.SetFault({.mode = FaultMode::ResetMidBody, .match = last_page});
+    const RunOutcome cut = Run(config_);
+    EXPECT_EQ(cut.failed_pages, 1);
+    EXPECT_TRUE(cut.resumable);
+    ASSERT_TRUE(std::filesystem::exists(Journal())) << "nothing is left to go on with";
+
+    site_.ClearFaults();
+    site_.ClearRequests();
+    const RunOutcome resumed = Resume();
+    EXPECT_EQ(resumed.failed_pages, 0);
+    EXPECT_TRUE(Asked(last_page));
+    EXPECT_EQ(ReadFile(config_.output_path), whole);
+    EXPECT_FALSE(std::filesystem::exists(Journal()));
+}
+
+// A journal that could not be kept up during the run that finished the file
+// must not offer to go on with a finished file.
+TEST_F(RunJournalTest, WholeRunRemovesAJournalItCouldNotWrite) {
+    const std::string whole = WholeRun();
+    RecordingHost stopping;
+    stopping.stop_after = [](const RecordingHost::Event& e) {
+        return e.kind == "count" && e.current_area == 12 && e.hit_done == 1;
+    };
+    ASSERT_TRUE(Execute(config_, stopping).resumable);
+    // The fresh journal is written beside the old one first; a folder in its
+    // place makes the new journal fail while the old one stays.
+    std::filesystem::create_directory(Journal() + ".new");
+
+    const RunOutcome resumed = Resume();
+    EXPECT_FALSE(resumed.resumable);
+    EXPECT_EQ(ReadFile(config_.output_path), whole);
+    EXPECT_FALSE(std::filesystem::exists(Journal())) << "a finished file offers to go on";
+    const Result<ResumePoint> again =
+        FindUnfinishedRun(config_.journal_folder, config_.output_path);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().kind, ErrorKind::kNoUnfinishedRun);
+}
+
+// Journals are found under the path as the system compares names: two
+// spellings of one file on Windows, two files elsewhere.
+TEST(JournalNameTest, FoldsCaseWhereTheSystemDoes) {
+    const struct {
+        const char* a;
+        const char* b;
+    } cases[] = {
+        {"C:\\Users\\利用者\\弁理士一覧.csv", "c:\\users\\利用者\\弁理士一覧.CSV"},
+        {"C:\\Data\\ÄRZTE\\弁理士一覧.csv", "C:\\Data\\ärzte\\弁理士一覧.csv"},
+        {"C:\\Ｄａｔａ\\list.csv", "C:\\ｄａｔａ\\LIST.csv"},
+    };
+#ifdef _WIN32
+    const bool folded = true;
+#else
+    const bool folded = false;
+#endif
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.a);
+        EXPECT_EQ(JournalPathFor("J/", c.a) == JournalPathFor("J/", c.b), folded);
+        // Different names stay different journals everywhere.
+        EXPECT_NE(JournalPathFor("J/", c.a), JournalPathFor("J/", std::string(c.a) + "x"));
+    }
+}
+
+// A journal named after the path as spelled (as older versions name them on
+// Windows) is still found, and the run that goes on with it leaves none.
+TEST_F(RunJournalTest, JournalUnderThePathAsSpelledStillGoesOn) {
+    const std::vector<std::string> names =
+        JournalPathsFor(config_.journal_folder, FullPath(config_.output_path));
+    if (names.size() < 2) {
+        GTEST_SKIP() << "file names are compared as spelled here: the journal has one name";
+    }
+    const std::string whole = WholeRun();
+    RecordingHost stopping;
+    stopping.stop_after = [](const RecordingHost::Event& e) {
+        return e.kind == "count" && e.current_area == 12 && e.hit_done == 2;
+    };
+    ASSERT_TRUE(Execute(config_, stopping).resumable);
+    std::filesystem::rename(names.front(), names.back());
+
+    EXPECT_EQ(Resume().records, std::count(whole.begin(), whole.end(), '\n') - 1);
+    EXPECT_EQ(ReadFile(config_.output_path), whole);
+    for (const std::string& name : names) {
+        EXPECT_FALSE(std::filesystem::exists(name)) << name;
+    }
+}
+
+// A journal goes with its CSV, but a CSV whose folder is not there may be on
+// a drive that is away for now.
+TEST(OrphanJournalTest, GoOnlyWhenTheFolderOfTheirFileIsThere) {
+    const std::string dir = MakeTempDir();
+    const std::string journals = dir + "/journal/";
+    std::filesystem::create_directories(journals);
+    std::filesystem::create_directory(Utf8Path(dir + "/取得 結果"));
+    const struct {
+        const char* name;
+        std::string csv;
+        bool create_csv;
+        bool stays;
+    } cases[] = {
+        {"file there", dir + "/取得 結果/弁理士一覧.csv", true, true},
+        {"file gone", dir + "/取得 結果/削除済み.csv", false, false},
+        {"folder away", dir + "/外付けドライブ/弁理士一覧.csv", false, true},
+    };
+    for (const auto& c : cases) {
+        if (c.create_csv) {
+            std::FILE* file = OpenStream(c.csv, "wb");
+            ASSERT_NE(file, nullptr) << c.name;
+            std::fclose(file);
+        }
+        std::ofstream(JournalPathFor(journals, c.csv), std::ios::binary)
+            << HeaderText({c.csv, "http://127.0.0.1:1", {12}});
+    }
+    RemoveOrphanJournals(journals);
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::filesystem::exists(JournalPathFor(journals, c.csv)), c.stays) << c.name;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace palvenor::test
