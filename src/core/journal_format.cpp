@@ -59,12 +59,17 @@ bool ReadNumber(std::string_view word, T& value, int base = 10) {
     return error == std::errc() && end == word.data() + word.size();
 }
 
+// A space at the end leaves an empty last word, so that such a line has a
+// word too many: its last field would otherwise read differently here and in
+// JournalCsvPath, which takes the rest of the line.
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
-    while (!line.empty()) {
-        const size_t space = line.find(' ');
+    for (size_t space = line.find(' '); space != std::string_view::npos; space = line.find(' ')) {
         words.push_back(line.substr(0, space));
-        line.remove_prefix(space == std::string_view::npos ? line.size() : space + 1);
+        line.remove_prefix(space + 1);
+    }
+    if (!words.empty() || !line.empty()) {
+        words.push_back(line);
     }
     return words;
 }
