@@ -6,6 +6,9 @@
 # The site it goes on against breaks every detail page already in the file
 # (but the last, whose journal line the kill may have beaten), so a page
 # fetched again would show as a failure.
+# Twice: an ASCII name, and the default 弁理士一覧.csv in a Japanese folder
+# with a space, under the Japanese locale (ANSI code page 932), where a narrow
+# path handed to the C++ library would name another file.
 # Run with WINEPREFIX set.
 #   cli_resume.sh WINDOWS_CLI LINUX_BUILD_DIR
 set -euo pipefail
@@ -16,6 +19,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$root/scripts/lib/standin.sh"
 find_linux_programs "$linux_build"
 . "$root/scripts/lib/wait_for.sh"
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
 work=$(mktemp -d)
 cli_pid=""
@@ -26,45 +30,66 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "cli_resume: $*" >&2; exit 1; }
-csv_lines() { if [ -f "$work/out.csv" ]; then wc -l <"$work/out.csv"; else echo 0; fi; }
+out=""
+csv_lines() { if [ -f "$out" ]; then wc -l <"$out"; else echo 0; fi; }
 enough_written() { [ "$(csv_lines)" -ge 6 ]; }
 
 areas="0,12,27"
 journals="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Palvenor"
-windows_out="Z:${work//\//\\}\\out.csv"
 export PALVENOR_SETTINGS_FILE="$work/kst.ini" PALVENOR_LOCK_FILE="palvenor-resume-$$"
 start_standin "$standin" "$work/site.out" --scale small || fail "no stand-in site"
+port=${standin_base##*:}
 
 PALVENOR_PAGE_FILE="$work/linux.dat" PALVENOR_LOCK_FILE="$work/lock" timeout 60 "$linux_cli" \
   --quiet --areas "$areas" --site-base "$standin_base" --delay-ms 0 --output "$work/linux.csv" \
   >/dev/null
 whole=$(wc -l <"$work/linux.csv")
 
-# Paced, so that the kill lands with records written and more to come.
-wine "$windows_cli" --quiet --areas "$areas" --site-base "$standin_base" --delay-ms 150 \
-  --output "$windows_out" >"$work/first.out" 2>&1 &
-cli_pid=$!
-wait_for 30 enough_written || true
-kill -KILL "$cli_pid" 2>/dev/null || fail "the run ended before it could be killed"
-wait "$cli_pid" 2>/dev/null || true
-cli_pid=""
-kept=$(csv_lines)
-[ "$kept" -ge 6 ] && [ "$kept" -lt "$whole" ] || fail "killed with $kept of $whole lines"
-journal=$(grep -lF -- "$windows_out" "$journals"/*.journal) || fail "no journal in $journals"
+# kill_and_resume FILE: the run into FILE killed and taken on; FILE must end
+# as the Linux run's bytes, with none of its done pages fetched again.
+kill_and_resume() {
+  out=$1
+  local windows_out kept journal page code
+  windows_out="Z:${out//\//\\}"
+  mkdir -p "$(dirname "$out")"
+  if [ -z "${standin_pid:-}" ]; then
+    start_standin "$standin" "$work/site.out" --scale small --port "$port" ||
+      fail "$out: the site did not come back on its address"
+  fi
 
-mapfile -t done_pages < <(iconv -f CP932 -t UTF-8 "$work/out.csv" | grep -o '&serial=[0-9]*&' |
-  head -n -1)
-faults=()
-for page in "${done_pages[@]}"; do faults+=(--fault reset "$page"); done
-stop_standin
-start_standin "$standin" "$work/site2.out" --scale small --port "${standin_base##*:}" \
-  "${faults[@]}" || fail "the site did not come back on its address"
+  # Paced, so that the kill lands with records written and more to come.
+  wine "$windows_cli" --quiet --areas "$areas" --site-base "$standin_base" --delay-ms 150 \
+    --output "$windows_out" >"$work/first.out" 2>&1 &
+  cli_pid=$!
+  wait_for 30 enough_written || true
+  kill -KILL "$cli_pid" 2>/dev/null || fail "$out: the run ended before it could be killed"
+  wait "$cli_pid" 2>/dev/null || true
+  cli_pid=""
+  kept=$(csv_lines)
+  [ "$kept" -ge 6 ] && [ "$kept" -lt "$whole" ] || fail "$out: killed with $kept of $whole lines"
+  # The journal writes the path's spaces as %20.
+  journal=$(grep -lF -- "${windows_out// /%20}" "$journals"/*.journal) ||
+    fail "$out: no journal in $journals"
 
-code=0
-PALVENOR_PAGE_FILE="$work/windows.dat" timeout 120 wine "$windows_cli" --resume \
-  --output "$windows_out" --delay-ms 0 >"$work/resume.out" 2>&1 || code=$?
-[ "$code" -eq 0 ] || { cat "$work/resume.out" >&2; fail "--resume ended with $code"; }
-cmp "$work/out.csv" "$work/linux.csv" || fail "the continued file differs from a whole run's"
-[ ! -e "$journal" ] || fail "the journal outlived the finished run"
-echo "killed at $kept of $whole lines; --resume fetched none of the ${#done_pages[@]} pages" \
-  "done before it and wrote the same $(wc -c <"$work/linux.csv") bytes"
+  mapfile -t done_pages < <(iconv -f CP932 -t UTF-8 "$out" | grep -o '&serial=[0-9]*&' |
+    head -n -1)
+  local faults=()
+  for page in "${done_pages[@]}"; do faults+=(--fault reset "$page"); done
+  stop_standin
+  start_standin "$standin" "$work/site2.out" --scale small --port "$port" "${faults[@]}" ||
+    fail "$out: the site did not come back on its address"
+
+  code=0
+  PALVENOR_PAGE_FILE="$work/windows.dat" timeout 120 wine "$windows_cli" --resume \
+    --output "$windows_out" --delay-ms 0 >"$work/resume.out" 2>&1 || code=$?
+  [ "$code" -eq 0 ] || { cat "$work/resume.out" >&2; fail "$out: --resume ended with $code"; }
+  stop_standin
+  cmp "$out" "$work/linux.csv" || fail "$out: the continued file differs from a whole run's"
+  [ ! -e "$journal" ] || fail "$out: the journal outlived the finished run"
+  echo "${out#"$work"/}: killed at $kept of $whole lines; --resume fetched none of the" \
+    "${#done_pages[@]} pages done before it and wrote the same $(wc -c <"$work/linux.csv") bytes"
+}
+
+for name in "out.csv" "取得 結果/弁理士一覧.csv"; do
+  kill_and_resume "$work/$name"
+done

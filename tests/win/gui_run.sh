@@ -3,7 +3,8 @@
 # areas ticked from the keyboard, Start (Alt+R), the save dialog, a whole run
 # against the stand-in site on the Linux side, the completion question; the
 # CSV must be the bytes the Linux command line writes for the same areas.
-# Then Cancel during a run (the file keeps whole records, in order), Start on
+# Then Cancel during a run into the default 弁理士一覧.csv in a Japanese
+# folder with a space (the file keeps whole records, in order), Start on
 # that file (one question, the resume question; Yes goes on to the whole
 # file), Start on a finished file (the overwrite question once), a run
 # that ends while the Cancel question is open (the question goes, the end is
@@ -88,6 +89,23 @@ save_as() {
   xdotool key Return
 }
 
+# Saves under the name the dialog offers (弁理士一覧.csv) in the folder it
+# opens in (the last one saved in), or in the Nth folder it lists there
+# (folders first, in name order), opened from the list: xdotool's keys put no
+# Japanese text into Wine's dialog, so a Japanese path cannot be typed.
+save_offered() {
+  wait_for 30 window_named "$save_title" || fail "no save dialog"
+  focus "$(window_named "$save_title")"
+  sleep 0.5
+  if [ -n "${1:-}" ]; then
+    xdotool key shift+Tab Home
+    xdotool key --repeat "$1" Down
+    xdotool key Return
+    sleep 0.5
+  fi
+  xdotool key alt+s
+}
+
 # Focus can fail while a window is still being mapped: tried for a while.
 focus() { wait_for 10 timeout 5 xdotool windowfocus --sync "$1" || fail "could not focus $1"; }
 
@@ -142,7 +160,11 @@ cmp "$work/out.csv" "$work/linux.csv" || fail "the window's CSV differs from the
 [ "$(wc -l <"$work/linux.csv")" -gt 1 ] || fail "no records"
 echo "whole run: $(wc -c <"$work/out.csv") bytes, the same as the Linux command line's"
 
-# --- Cancel during a run over every area.
+# --- Cancel during a run over every area, into the default name in a
+# Japanese folder with a space: a path the window handed on narrow would be
+# read in the ANSI code page (932 here) and miss the file.
+stopped_csv="$work/取得 結果/弁理士一覧.csv"
+mkdir -p "$(dirname "$stopped_csv")"
 x=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^X=//p')
 y=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^Y=//p')
 xdotool mousemove $((x + 20)) $((y + 18)) click 1
@@ -150,7 +172,9 @@ wait_for 10 ticked_count_is 53 || fail "select-all ticked $(probe ticks | wc -l)
 focus "$window"
 before=$(logged_count SetProgressValue)
 xdotool key alt+r
-save_as "$work/stopped.csv"
+# In $work, from the first run: app, then the Japanese folder.
+save_offered 1
+wait_for 20 test -f "$stopped_csv" || fail "the run did not write $stopped_csv"
 wait_for 60 progress_calls_over $((before + 5)) || fail "the run did not get going"
 focus "$window"
 xdotool key alt+c
@@ -162,19 +186,21 @@ logged "MessageBox caption=中断確認 flags=0x00040024 answer=6" || fail "Canc
 PALVENOR_PAGE_FILE="$work/linux.dat" PALVENOR_LOCK_FILE="$work/lock" \
   PALVENOR_SETTINGS_FILE="$work/linux.ini" timeout 60 "$linux_cli" --quiet --areas all \
   --delay-ms 0 --output "$work/linux-all.csv"
-stopped=$(wc -c <"$work/stopped.csv")
+stopped=$(wc -c <"$stopped_csv")
 [ "$stopped" -lt "$(wc -c <"$work/linux-all.csv")" ] || fail "Cancel did not stop the run"
-cmp -n "$stopped" "$work/stopped.csv" "$work/linux-all.csv" ||
+cmp -n "$stopped" "$stopped_csv" "$work/linux-all.csv" ||
   fail "the stopped file is not the start of the whole one"
 echo "stopped run: $stopped bytes, whole records in order"
 
 # --- Start on the stopped file: its journal in %LOCALAPPDATA%\Palvenor, one
 # question (the resume question in place of the dialog's overwrite question),
 # Yes by Enter, and the run goes on to the command line's whole file.
-journal=$(grep -lF -- "$(windows_path "$work/stopped.csv")" "$journals"/*.journal) ||
+stopped_windows=$(windows_path "$stopped_csv")
+journal=$(grep -lF -- "${stopped_windows// /%20}" "$journals"/*.journal) ||
   fail "no journal for the stopped run in $journals"
 xdotool key alt+r
-save_as "$work/stopped.csv"
+# The dialog opens in the stopped run's folder, with the default name.
+save_offered
 wait_for 20 questions_open || fail "no question after the save dialog"
 [ "$(probe questions)" = "$resume_box" ] || fail "asked: $(probe questions)"
 answer_box '再開確認' Return
@@ -184,9 +210,9 @@ wait_for 120 window_named '処理確認' || fail "the continued run did not end"
 answer_box '処理確認' Return
 wait_for 20 state_has "start=1 cancel=0 list=1 bar=0" || fail "not idle: $(probe state)"
 [ "$(logged_count 'MessageBox caption=')" -eq 4 ] || fail "questions asked besides the resume one"
-cmp "$work/stopped.csv" "$work/linux-all.csv" || fail "the continued file differs from a whole run's"
+cmp "$stopped_csv" "$work/linux-all.csv" || fail "the continued file differs from a whole run's"
 [ ! -e "$journal" ] || fail "the journal outlived the finished run"
-echo "continued run: one question, $(wc -c <"$work/stopped.csv") bytes, the whole file"
+echo "continued run: one question, $(wc -c <"$stopped_csv") bytes, the whole file"
 
 # --- A file without an unfinished run gets the overwrite question, once;
 # No goes back to the dialog, whose Cancel leaves the file as it was.
@@ -239,10 +265,8 @@ echo "run ended under the Cancel question: $(wc -c <"$work/out.csv") bytes, the 
 # --- A second copy leaves with 1 and brings the first back.
 probe minimize
 wait_for 10 iconic_is 1 || fail "could not minimise"
-set +e
-(cd "$work/app" && timeout 60 wine "$work/app/palvenor.exe")
-second=$?
-set -e
+second=0
+(cd "$work/app" && timeout 60 wine "$work/app/palvenor.exe") || second=$?
 [ "$second" -eq 1 ] || fail "second copy exit $second"
 wait_for 10 iconic_is 0 || fail "the first copy stayed minimised"
 
