@@ -31,6 +31,9 @@ void PrintFailures(const RunOutcome& outcome, std::FILE* err) {
     if (outcome.site_lost) {
         PrintMessage(err, DescribeSiteLost(*outcome.site_lost));
     }
+    if (outcome.layout_changed) {
+        PrintMessage(err, DescribeLayoutChanged(*outcome.layout_changed));
+    }
     if (outcome.error) {
         PrintMessage(err, text::kRunFailed + outcome.error->system_text);
     }
@@ -77,7 +80,7 @@ int ExitCodeFor(const RunOutcome& outcome) {
         return kExitStopped;
     }
     if (outcome.failed_pages > 0 || outcome.failed_writes > 0 || outcome.error ||
-        outcome.site_lost) {
+        outcome.site_lost || outcome.layout_changed) {
         return kExitIncomplete;
     }
     return kExitDone;
@@ -93,6 +96,11 @@ void PrintSummary(const RunOutcome& outcome, const std::string& output_path, std
     }
     PrintFailures(outcome, err);
     PrintResumeNotes(outcome, err);
+    // A warning beside the summary: the file may be right, but most likely
+    // is not.
+    if (const std::string empty = DescribeEmptyFields(outcome.empty_fields); !empty.empty()) {
+        PrintMessage(err, empty);
+    }
     std::fflush(err);
     if (outcome.stopped) {
         PrintMessage(out, text::kStoppedByUser);
@@ -101,7 +109,7 @@ void PrintSummary(const RunOutcome& outcome, const std::string& output_path, std
     // records.
     if (outcome.records > 0 || outcome.stopped || outcome.failed_writes > 0) {
         PrintSaved(outcome, output_path, out);
-    } else if (!outcome.site_lost) {
+    } else if (!outcome.site_lost && !outcome.layout_changed) {
         PrintMessage(out, msg::kNothingFound);
     }
     PrintResumeHint(outcome, output_path, out);

@@ -69,13 +69,16 @@ public:
     DetailScan(const std::vector<std::string_view>& lines, CleanedLines& cleaned, Record& record)
         : lines_(lines), cleaned_(cleaned), record_(record) {}
 
-    void Run() {
+    // True when at least one label was on the page.
+    bool Run() {
+        bool any_label = false;
         for (size_t i = 0; i < lines_.size(); ++i) {
             if (IsLabelLine(lines_[i])) {
                 label_ = Cleaned(i);
-                Apply(i, label_);
+                any_label = Apply(i, label_) || any_label;
             }
         }
+        return any_label;
     }
 
 private:
@@ -88,7 +91,8 @@ private:
 
     const std::string& Cleaned(size_t line) { return cleaned_.Get(line, lines_[line]); }
 
-    void Apply(size_t i, const std::string& label) {
+    // True when the label is one the page is read by.
+    bool Apply(size_t i, const std::string& label) {
         const Labels& labels = PageLabels();
         if (label == labels.name_block) {
             if (Has(i + 5)) {
@@ -97,13 +101,13 @@ private:
                     Compact(ReplaceAllIgnoreCase(Cell(i + 3), ") ", ""));
                 Field(record_, Column::Office) = Compact(Cell(i + 5));
             }
-            return;
+            return true;
         }
         if (label == labels.address) {
             if (Has(i + 2)) {
                 Address(Cell(i + 2));
             }
-            return;
+            return true;
         }
         for (const SingleValue& row : labels.singles) {
             if (label == row.label) {
@@ -111,12 +115,14 @@ private:
                     const std::string cell = Cell(i + row.distance);
                     Field(record_, row.column) = row.compact ? Compact(cell) : cell;
                 }
-                return;
+                return true;
             }
         }
         if (Pos(labels.fields_handled, label) > 0) {
             Field(record_, Column::FieldsHandled) = Gather(i);
+            return true;
         }
+        return false;
     }
 
     void Address(std::string text) {
@@ -177,31 +183,42 @@ const std::string& CleanedLines::Get(size_t index, std::string_view line) {
     return entry.cleaned;
 }
 
-Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
-                       CleanedLines& cleaned) {
-    Record record;
-    Field(record, Column::PageUrl) = address;
-    DetailScan(lines, cleaned, record).Run();
-    return record;
+DetailRecord ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
+                             CleanedLines& cleaned) {
+    DetailRecord scanned;
+    Field(scanned.record, Column::PageUrl) = address;
+    scanned.understood = DetailScan(lines, cleaned, scanned.record).Run();
+    return scanned;
 }
 
-void ScanDetailPage(RunContext& run, const std::string& detail_query) {
+// A page not understood still gives its record (the address, the rest
+// empty), as any page that came does; it is a failed page besides, and the
+// journal does not pass it, so that going on fetches it again.
+bool ScanDetailPage(RunContext& run, const std::string& detail_query) {
     const std::string address = DetailAddress(run.config.site_base, detail_query);
     std::vector<std::string_view>& lines = run.detail_lines;
-    FetchPage(run, address, lines);
+    const bool came = FetchPage(run, address, lines);
     if (lines.empty()) {
-        return;
+        return run.last_page_answered;
     }
     // A page that has come is read to its end whatever a stop says: it takes
     // microseconds, and a record cut short would be a wrong one, not a
     // shorter one. The stop takes effect before the next entry.
-    const Record record = ScanDetailLines(lines, address, run.cleaned_lines);
-    Status written = run.output.WriteRecord(record);
+    const DetailRecord scanned = ScanDetailLines(lines, address, run.cleaned_lines);
+    Status written = run.output.WriteRecord(scanned.record);
     if (written.ok()) {
         ++run.outcome.records;
     }
     CountWrite(run, std::move(written));
     run.outcome.found_any = true;
+    if (!came) {
+        return run.last_page_answered;
+    }
+    run.forms.NoteDetail(scanned.understood, address);
+    if (!scanned.understood) {
+        CountNotUnderstood(run, address);
+    }
+    return scanned.understood;
 }
 
 }  // namespace palvenor

@@ -1,7 +1,9 @@
 #include "core/error_text.h"
 
 #include "core/areas.h"
+#include "core/key_fields.h"
 #include "core/messages.h"
+#include "core/result_file.h"
 
 #include <cstdio>
 
@@ -57,6 +59,8 @@ const char* ErrorMessage(ErrorKind kind) {
             return msg::kJournalOtherAreas;
         case ErrorKind::kOutputChanged:
             return msg::kOutputChanged;
+        case ErrorKind::kPageNotUnderstood:
+            return msg::kErrorPageNotUnderstood;
         case ErrorKind::kUnexpected:
             return msg::kErrorUnexpected;
     }
@@ -89,6 +93,28 @@ std::string DescribeError(const Error& error) {
         text += ')';
     }
     return text;
+}
+
+std::string DescribeLayoutChanged(const Error& error) {
+    char text[2048];
+    std::snprintf(text, sizeof text, msg::kLayoutChangedFormat, error.detail.c_str());
+    return text;
+}
+
+std::string DescribeEmptyFields(const EmptyKeyFields& empty) {
+    std::string lines;
+    const auto add = [&](int count, Column column) {
+        if (!MostlyEmpty(count, empty.records)) {
+            return;
+        }
+        char text[512];
+        std::snprintf(text, sizeof text, msg::kEmptyFieldFormat, empty.records, count,
+                      ColumnNames[ColumnIndex(column)]);
+        lines += lines.empty() ? text : "\n" + std::string(text);
+    };
+    add(empty.registration_numbers, Column::RegistrationNumber);
+    add(empty.names, Column::Name);
+    return lines;
 }
 
 std::string DescribeMissingResumeEntry(const MissingResumeEntry& missing) {

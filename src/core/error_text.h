@@ -24,6 +24,14 @@ std::string DescribeNotReplaced(const Error& error);
 // message table's words.
 std::string DescribeSiteLost(const Error& error);
 
+// The sentence for a run that stopped on a site whose pages it no longer
+// understands; the error's detail is one page's address.
+std::string DescribeLayoutChanged(const Error& error);
+
+// The warnings for key columns empty in most records, one line each; empty
+// when none is.
+std::string DescribeEmptyFields(const EmptyKeyFields& empty);
+
 // The sentence for a continued run whose area list lost the last entry done.
 std::string DescribeMissingResumeEntry(const MissingResumeEntry& missing);
 

@@ -88,21 +88,31 @@ Status ReadStatus(Status read) {
     return read;
 }
 
-void CountIfFailed(RunContext& run, const std::string& url, const DownloadResult& result,
+void CountFailure(RunContext& run, const std::string& url, Error error) {
+    ++run.outcome.failed_pages;
+    run.outcome.page_failures.push_back({url, std::move(error)});
+}
+
+// True when nothing was counted: the page came whole.
+bool CountIfFailed(RunContext& run, const std::string& url, const DownloadResult& result,
                    Status read) {
     Status page = PageStatus(url, result);
     if (page.ok()) {
         page = std::move(read);
     }
     if (!page.ok()) {
-        ++run.outcome.failed_pages;
-        run.outcome.page_failures.push_back({url, page.error()});
+        CountFailure(run, url, page.error());
     }
+    return page.ok();
 }
 
 }  // namespace
 
-void FetchPage(RunContext& run, const std::string& url, std::vector<std::string_view>& lines) {
+void CountNotUnderstood(RunContext& run, const std::string& url) {
+    CountFailure(run, url, Error{ErrorKind::kPageNotUnderstood, url, {}});
+}
+
+bool FetchPage(RunContext& run, const std::string& url, std::vector<std::string_view>& lines) {
     const DownloadResult result = Download(run, url, &run.page_copy);
     // A small page is split from the bytes just written to the page file
     // rather than read back from it.
@@ -113,10 +123,10 @@ void FetchPage(RunContext& run, const std::string& url, std::vector<std::string_
         page = run.page_text;
     }
     SplitLineViews(page, lines);
-    CountIfFailed(run, url, result, std::move(read));
+    return CountIfFailed(run, url, result, std::move(read));
 }
 
-void FetchPageLines(RunContext& run, const std::string& url,
+bool FetchPageLines(RunContext& run, const std::string& url,
                     const std::function<void(std::string_view)>& on_line) {
     const DownloadResult result = Download(run, url, &run.page_copy);
     // As above: only a large list is read back, line by line.
@@ -126,7 +136,7 @@ void FetchPageLines(RunContext& run, const std::string& url,
     } else {
         read = ReadStatus(ForEachLine(run.config.page_file_path, on_line));
     }
-    CountIfFailed(run, url, result, std::move(read));
+    return CountIfFailed(run, url, result, std::move(read));
 }
 
 }  // namespace palvenor

@@ -90,7 +90,7 @@ bool ReadAreas(std::string_view text, std::vector<int>& areas) {
 bool ReadFailure(const std::vector<std::string_view>& words, PageFailure& failure) {
     int kind = -1;
     if (words.size() != 5 || !ReadWord(words[1], failure.address) || !ReadNumber(words[2], kind) ||
-        kind < 0 || kind > static_cast<int>(ErrorKind::kUnexpected)) {
+        kind < 0 || kind > static_cast<int>(kLastErrorKind)) {
         return false;
     }
     failure.error.kind = static_cast<ErrorKind>(kind);

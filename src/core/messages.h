@@ -68,6 +68,14 @@ inline constexpr char kOutputNotOpened[] =
     "保存先のファイルを作成できませんでした。\n情報は保存されていません。";
 // The run gave up on a site it could not reach; %s: the host, then why.
 inline constexpr char kSiteLostFormat[] = "サイトに接続できませんでした（%s: %s）。";
+// The run stopped because the site's pages are no longer in the form it
+// reads; %s: the address of one of them.
+inline constexpr char kLayoutChangedFormat[] =
+    "サイトのページの形式が変わったため読み取れませんでした（%s）。";
+// Most records lack a value the site always gives; %d: the records, then
+// those without it; %s: the column's name.
+inline constexpr char kEmptyFieldFormat[] =
+    "%d 件のレコードのうち %d 件で「%s」が空です。サイトのページの形式が変わった可能性があります。";
 // An unexpected failure ended the run early; the reason follows on a new line.
 inline constexpr char kRunFailed[] = "取得中にエラーが発生しました。";
 
@@ -89,6 +97,7 @@ inline constexpr char kErrorDiskFull[] = "ディスクがいっぱいです";
 inline constexpr char kErrorReadOnly[] = "読み取り専用です";
 inline constexpr char kErrorOtherIo[] = "読み書きに失敗しました";
 inline constexpr char kErrorBadArgument[] = "指定に誤りがあります";
+inline constexpr char kErrorPageNotUnderstood[] = "ページの形式が想定と違います";
 inline constexpr char kErrorUnexpected[] = "予期しないエラーが発生しました";
 
 // Continuing an interrupted run. The question replaces the save dialog's

@@ -35,10 +35,16 @@ private:
 };
 
 // The record of one detail page: every column from its labels but
-// Column::PageUrl, which is the page's address; always the whole page. Lines
-// are cleaned through a cache kept across pages.
-Record ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
-                       CleanedLines& cleaned);
+// Column::PageUrl, which is the page's address; always the whole page.
+// understood: at least one of the labels was on it.
+struct DetailRecord {
+    Record record;
+    bool understood = false;
+};
+
+// Lines are cleaned through a cache kept across pages.
+DetailRecord ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
+                             CleanedLines& cleaned);
 
 // One entry line of a result list: its two identifiers, empty when missing.
 struct ListEntry {
@@ -60,12 +66,16 @@ public:
     // The number of entries announced on the line before the first marker
     // line: 0 when none is announced, -1 when the count is not a number.
     int HitTotal() const { return hit_total_; }
+    // Whether a marker line came: a list without one is not in the form the
+    // scan knows.
+    bool FoundMarker() const { return found_marker_; }
     const std::vector<ListEntry>& Entries() const { return entries_; }
 
 private:
     const StopCheck& stop_;
     bool counting_ = true;
     bool has_previous_ = false;
+    bool found_marker_ = false;
     std::string previous_;
     int hit_total_ = 0;
     std::vector<ListEntry> entries_;

@@ -42,7 +42,13 @@ enum class ErrorKind {
     kOutputChanged,  // the CSV no longer holds what the journal says it wrote
     // A failure nothing above describes (an exception inside a run).
     kUnexpected,
+    // A page that came whole but not in the form the scans know: the site
+    // may have been redesigned. New kinds go last: journals keep them by
+    // number.
+    kPageNotUnderstood,
 };
+
+inline constexpr ErrorKind kLastErrorKind = ErrorKind::kPageNotUnderstood;
 
 struct Error {
     ErrorKind kind;

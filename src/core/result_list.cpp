@@ -100,6 +100,21 @@ size_t ResumeStart(RunContext& run, const std::vector<ListEntry>& entries) {
     return std::min(done_count, entries.size());
 }
 
+// A list that came whole is understood when it has its marker line and
+// announces a number (0 is an area without entries). One that is not is a
+// failed page; the first lists decide whether the site changed form.
+bool Understood(RunContext& run, const ResultListReader& reader, const std::string& address) {
+    if (run.StopRequested() && !reader.FoundMarker()) {
+        return true;  // the scan was stopped before it could tell
+    }
+    const bool understood = reader.FoundMarker() && reader.HitTotal() >= 0;
+    run.forms.NoteList(understood, address);
+    if (!understood) {
+        CountNotUnderstood(run, address);
+    }
+    return understood;
+}
+
 // True when the walk reached the area's end, false when a stop cut it short.
 bool WalkEntries(RunContext& run, const std::vector<ListEntry>& entries) {
     RunCounters& counters = run.counters;
@@ -107,13 +122,11 @@ bool WalkEntries(RunContext& run, const std::vector<ListEntry>& entries) {
     counters.HitDone = static_cast<int>(start);
     for (size_t i = start; i < entries.size() && counters.HitDone < counters.HitTotal; ++i) {
         const ListEntry& entry = entries[i];
-        const bool fetched = HasIdentity(entry);
-        if (fetched) {
-            ScanDetailPage(run, DetailQuery(entry.office_serial, entry.serial));
-        }
+        const bool settled = !HasIdentity(entry) ||
+                             ScanDetailPage(run, DetailQuery(entry.office_serial, entry.serial));
         ++counters.HitDone;
         run.host.SyncShowCount(counters);
-        NoteEntryDone(run, entry, !fetched || run.last_page_answered);
+        NoteEntryDone(run, entry, settled);
         if (counters.HitDone < counters.HitTotal && run.StopRequested()) {
             return false;
         }
@@ -129,6 +142,7 @@ void ResultListReader::AddLine(std::string_view line) {
     if (counting_) {
         if (IsMarkerLine(line)) {
             counting_ = false;
+            found_marker_ = true;
             hit_total_ = has_previous_ ? ReadCount(previous_) : 0;
         } else if (stop_()) {
             counting_ = false;
@@ -148,9 +162,10 @@ bool ScanResultList(RunContext& run, const std::string& area_query) {
     run.counters.HitDone = 0;
     const StopCheck stop = [&run] { return run.StopRequested(); };
     ResultListReader reader(stop);
-    FetchPageLines(run, ResultListAddress(run.config.site_base, area_query),
-                   [&reader](std::string_view line) { reader.AddLine(line); });
-    NoteListFetched(run);
+    const std::string address = ResultListAddress(run.config.site_base, area_query);
+    const bool came =
+        FetchPageLines(run, address, [&reader](std::string_view line) { reader.AddLine(line); });
+    NoteListFetched(run, run.last_page_answered && (!came || Understood(run, reader, address)));
     run.counters.HitTotal = reader.HitTotal();
     if (run.StopRequested()) {
         return false;

@@ -69,8 +69,8 @@ void StartJournal(RunContext& run) {
     run.last_durable = steady_clock::now();
 }
 
-void NoteListFetched(RunContext& run) {
-    if (!run.last_page_answered) {
+void NoteListFetched(RunContext& run, bool settled) {
+    if (!settled) {
         run.unsettled = true;
     } else if (run.unsettled) {
         Checkpoint(run, false);

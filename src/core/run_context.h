@@ -10,6 +10,7 @@
 #include "core/download.h"
 #include "core/journal_format.h"
 #include "core/page_file.h"
+#include "core/page_forms.h"
 #include "core/page_scan.h"
 #include "core/result_file.h"
 #include "core/run_host.h"
@@ -27,11 +28,13 @@ struct RunContext {
           page_file(run_config.page_file_path),
           contact(SiteHost(run_config.site_base)) {}
 
-    // The user's stop, a site given up, or a failed write: each ends the run
-    // the same way. Records fetched after a failed write could not be kept,
-    // and the journal already stands at the last one written whole.
+    // The user's stop, a site given up, a site whose pages are no longer
+    // understood, or a failed write: each ends the run the same way. Records
+    // fetched after a failed write could not be kept, and the journal
+    // already stands at the last one written whole.
     bool StopRequested() {
-        return contact.Lost() || outcome.failed_writes > 0 || host.StopRequested();
+        return contact.Lost() || forms.Changed() || outcome.failed_writes > 0 ||
+               host.StopRequested();
     }
 
     const RunConfig& config;
@@ -40,6 +43,7 @@ struct RunContext {
     Downloader downloader;
     PageFile page_file;
     SiteContact contact;
+    PageForms forms;
     RunCounters counters;
     ResultFile output;
     RunOutcome outcome;
@@ -69,12 +73,15 @@ void CountWrite(RunContext& run, Status written);
 // Downloads url into the page file (trying transient failures again), pauses,
 // and gives the page file's lines, as views valid until the next fetch; lines
 // stays empty when there is no page. A page still not fetched is counted in
-// the outcome.
-void FetchPage(RunContext& run, const std::string& url, std::vector<std::string_view>& lines);
+// the outcome. True when the page came whole: no failure was counted.
+bool FetchPage(RunContext& run, const std::string& url, std::vector<std::string_view>& lines);
 
 // The same, giving the page's lines one at a time instead of holding them.
-void FetchPageLines(RunContext& run, const std::string& url,
+bool FetchPageLines(RunContext& run, const std::string& url,
                     const std::function<void(std::string_view)>& on_line);
+
+// Counts a page that came whole but not in the form the scans know.
+void CountNotUnderstood(RunContext& run, const std::string& url);
 
 // One area: its result list, then every listed entry's detail page, from
 // after run.position's entries when some are done. True when the area is
@@ -87,7 +94,8 @@ bool ScanResultList(RunContext& run, const std::string& area_query);
 // go to the system before the journal's; both are made durable every few
 // seconds and at every area's end.
 void StartJournal(RunContext& run);
-void NoteListFetched(RunContext& run);
+// settled: the site answered, and a list that came was understood.
+void NoteListFetched(RunContext& run, bool settled);
 void NoteEntryDone(RunContext& run, const ListEntry& entry, bool answered);
 void NoteAreaDone(RunContext& run, int next_area);
 // The journal goes when every area is done, every write succeeded and no
@@ -95,7 +103,8 @@ void NoteAreaDone(RunContext& run, int next_area);
 // otherwise.
 void EndJournal(RunContext& run);
 
-// One entry's detail page into one record line.
-void ScanDetailPage(RunContext& run, const std::string& detail_query);
+// One entry's detail page into one record line. True when the journal may
+// pass the entry: the site answered, and a page that came was understood.
+bool ScanDetailPage(RunContext& run, const std::string& detail_query);
 
 }  // namespace palvenor

@@ -39,6 +39,16 @@ struct MissingResumeEntry {
     bool operator==(const MissingResumeEntry&) const = default;
 };
 
+// Records whose key values are empty: a few are the site's own gaps, most
+// of them mean the pages changed form.
+struct EmptyKeyFields {
+    int records = 0;
+    int registration_numbers = 0;
+    int names = 0;
+
+    bool operator==(const EmptyKeyFields&) const = default;
+};
+
 // What a finished run tells its caller.
 struct RunOutcome {
     bool output_opened = false;
@@ -64,6 +74,13 @@ struct RunOutcome {
     // The site could not be reached, and the run gave up on it: the kind of
     // failure, the host and the system's words.
     std::optional<Error> site_lost;
+    // The site's pages are no longer in the form the run reads, and the run
+    // gave up on it: ErrorKind::kPageNotUnderstood and one page's address.
+    std::optional<Error> layout_changed;
+    // Of the records the file holds (an earlier run's of a continued one
+    // included), those without a registration number and without a name;
+    // filled at the end of a run that wrote its file.
+    EmptyKeyFields empty_fields;
     // Set when an unexpected failure ended the run early (the file keeps what
     // was written up to then).
     std::optional<Error> error;

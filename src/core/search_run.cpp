@@ -4,6 +4,7 @@
 
 #include "core/areas.h"
 #include "core/durable_file.h"
+#include "core/key_fields.h"
 #include "core/paths.h"
 #include "core/run_context.h"
 
@@ -97,8 +98,11 @@ void RunSearch(RunContext& run) {
             NoteAreaDone(run, i + 1 < areas.size() ? areas[i + 1] : kAreaCount);
         }
         if (run.StopRequested()) {
-            run.outcome.site_lost = run.contact.Lost();
-            run.outcome.stopped = !run.outcome.site_lost && run.outcome.failed_writes == 0;
+            RunOutcome& outcome = run.outcome;
+            outcome.site_lost = run.contact.Lost();
+            outcome.layout_changed = run.forms.Changed();
+            outcome.stopped =
+                !outcome.site_lost && !outcome.layout_changed && outcome.failed_writes == 0;
             break;
         }
     }
@@ -127,6 +131,9 @@ RunOutcome Execute(const RunConfig& config, RunHost& host) {
     }
     EndJournal(run);
     CountWrite(run, run.output.Close());
+    if (run.outcome.output_opened) {
+        run.outcome.empty_fields = CountEmptyKeyFields(config.output_path);
+    }
     run.page_file.Remove();
     host.SyncFinish(run.outcome);
     return run.outcome;

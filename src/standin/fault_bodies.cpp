@@ -96,6 +96,25 @@ std::string WithCrLineEnds(std::string_view page) {
     return out;
 }
 
+const std::string& RedesignedPage() {
+    static const std::string page =
+        "<!DOCTYPE html>\n"
+        "<html lang=\"ja\">\n"
+        "<head><meta charset=\"utf-8\"><title>弁理士を探す</title>\n"
+        "<link rel=\"stylesheet\" href=\"/assets/app.css\"></head>\n"
+        "<body>\n"
+        "<header class=\"site-header\"><nav><a href=\"/\">ホーム</a></nav></header>\n"
+        "<main id=\"app\" data-page=\"search\">\n"
+        "  <section class=\"results\"><h1>検索結果</h1>\n"
+        "    <div class=\"result-card\"><span class=\"name\">読み込み中…</span></div>\n"
+        "  </section>\n"
+        "</main>\n"
+        "<script src=\"/assets/app.js\" defer></script>\n"
+        "</body>\n"
+        "</html>\n";
+    return page;
+}
+
 std::string WithBrokenTags(std::string_view page) {
     std::string nested;
     for (int i = 0; i < 5000; ++i) {

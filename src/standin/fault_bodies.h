@@ -19,6 +19,9 @@ std::string WithNulBytes(std::string_view page);
 std::string WithCrLineEnds(std::string_view page);
 // Unterminated tags and a line of thousands of nested elements after <body>.
 std::string WithBrokenTags(std::string_view page);
+// A page as a redesigned site would serve it: ordinary modern markup with
+// none of the lines the directory's pages are read by.
+const std::string& RedesignedPage();
 // A piece of harmless markup lines, repeated to make a huge body.
 const std::string& HugeBodyPiece();
 

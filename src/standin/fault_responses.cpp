@@ -111,6 +111,8 @@ void ApplyFault(const FaultRule& rule, const FaultContext& context, Reply normal
             return send(std::move(normal.body));
         case FaultMode::BrokenTags:
             return send(WithBrokenTags(normal.body));
+        case FaultMode::Layout:
+            return send(RedesignedPage());
     }
 }
 

@@ -22,6 +22,7 @@ enum class FaultMode {
     CrOnlyLineEnds,  // the page with every LF turned into a lone CR
     OverAnnounce,    // list pages announce 100000 entries and list 3; others as usual
     BrokenTags,      // the page with unterminated and deeply nested tags
+    Layout,          // 200 and an ordinary page of another site's design
 };
 
 struct FaultRule {

@@ -27,7 +27,8 @@ const char kUsage[] =
     "                  hang, reset (half the body, then the connection drops), huge\n"
     "                  (a 20 MiB body), redirect-file (to file:///etc/passwd),\n"
     "                  redirect-loop, busy (one 503 with Retry-After: 1), nul\n"
-    "                  (NUL bytes in the page), invalid-utf8 (in its value cells)\n"
+    "                  (NUL bytes in the page), invalid-utf8 (in its value cells),\n"
+    "                  layout (200 and an ordinary page of another design)\n"
     "--make-cert writes a self-signed certificate and key for 127.0.0.1 and exits.\n";
 
 struct Arguments {
@@ -63,6 +64,8 @@ std::optional<palvenor::standin::FaultRule> NamedFault(const std::string& kind) 
         rule.mode = FaultMode::NulBytes;
     } else if (kind == "invalid-utf8") {
         rule.mode = FaultMode::InvalidUtf8;
+    } else if (kind == "layout") {
+        rule.mode = FaultMode::Layout;
     } else {
         return std::nullopt;
     }

@@ -14,14 +14,17 @@ std::string CountLine(const char* format, int count) {
     return line;
 }
 
-// The lines about pages not fetched, and what a continued run met on its
-// way back in, each with its line break before it; empty when every page
-// came and the run went on where it had stopped. The words are the command
-// line's.
+// The lines about pages not fetched, key columns empty in most records, and
+// what a continued run met on its way back in, each with its line break
+// before it; empty when there is nothing of the kind. The words are the
+// command line's.
 std::string PagesLine(const RunOutcome& outcome) {
     std::string lines;
     if (outcome.failed_pages > 0) {
         lines += "\n" + CountLine(msg::kFailedPagesFormat, outcome.failed_pages);
+    }
+    if (const std::string empty = DescribeEmptyFields(outcome.empty_fields); !empty.empty()) {
+        lines += "\n" + empty;
     }
     if (const std::string carried = DescribeCarriedFailures(outcome); !carried.empty()) {
         lines += "\n" + carried;
@@ -59,6 +62,10 @@ EndOfRun DescribeEnd(RunStatus status, const RunOutcome& outcome) {
     if (outcome.site_lost) {
         // Leads the message: a dead site is why pages are missing or none came.
         return {Kind::Error, DescribeSiteLost(*outcome.site_lost) + PagesLine(outcome)};
+    }
+    if (outcome.layout_changed) {
+        // As a dead site: the file holds what came before, and no more.
+        return {Kind::Error, DescribeLayoutChanged(*outcome.layout_changed) + PagesLine(outcome)};
     }
     if (outcome.error) {
         // The run broke off: what was saved is kept, but it is not the whole.

@@ -354,6 +354,25 @@ TEST_F(CliRunTest, UnreachableSiteLeavesTheHeaderAndNamesTheFailedPages) {
     EXPECT_FALSE(Contains(result.out, msg::kNothingFound)) << result.out;
 }
 
+// A site that answers every address with a page of another design is told
+// as such, never as one that lists nobody; the run stops at its first list.
+TEST_F(CliRunTest, RedesignedSiteIsToldNotTakenForAnEmptyOne) {
+    site_.SetFault({.mode = standin::FaultMode::Layout});
+    const auto started = std::chrono::steady_clock::now();
+    const RunResult result = Run({"--areas", "all", "--output", "out.csv"});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, seconds(5));
+    EXPECT_EQ(result.exit_code, 3) << result.err;
+    const std::string first_list = site_base_ + "/area/search1.php";
+    EXPECT_TRUE(Contains(
+        result.err,
+        "palvenor-cli: サイトのページの形式が変わったため読み取れませんでした（" + first_list))
+        << result.err;
+    EXPECT_TRUE(Contains(result.err, msg::kErrorPageNotUnderstood)) << result.err;
+    EXPECT_FALSE(Contains(result.out, msg::kNothingFound)) << result.out;
+    EXPECT_EQ(ListedAreas().size(), 1u);
+    EXPECT_EQ(ReadFile(Path("out.csv")), HeaderOnlyFile(dir_));
+}
+
 TEST_F(CliRunTest, SigtermStopsTheRunAndKeepsAWellFormedFile) {
     auto child = Start({"--areas", "all", "--delay-ms", "200", "--output", "out.csv"});
     // Wait until a few entries are in work: a list page and two detail pages.

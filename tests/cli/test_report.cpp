@@ -67,6 +67,13 @@ std::vector<ReportCase> Cases() {
     later_writes.failed_writes = 2;
     later_writes.records_before_failed_write = 5;
     later_writes.output_error = writes.output_error;
+    RunOutcome resumable_write = writes;
+    resumable_write.resumable = true;
+    RunOutcome redesigned = Opened(0);
+    redesigned.failed_pages = 1;
+    redesigned.layout_changed = Error{ErrorKind::kPageNotUnderstood, "http://127.0.0.1:1/l", {}};
+    RunOutcome mostly_empty = Opened(4);
+    mostly_empty.empty_fields = {4, 1, 3};
     RunOutcome broke_off = Opened(1);
     broke_off.error = Error{ErrorKind::kUnexpected, "", "bad_alloc"};
     return {
@@ -108,6 +115,25 @@ std::vector<ReportCase> Cases() {
          3,
          {"最初の失敗までに 5 件を書き込みました。"},
          {"書き込みに 2 回失敗しました。"}},
+        {"write failed, the run can go on",
+         resumable_write,
+         3,
+         {"palvenor-cli --resume --output 弁理士一覧.csv で続きから取得できます。"},
+         {std::string("palvenor-cli: ") + msg::kFreeSpaceToGoOn + "\n"}},
+        // Not "nothing found": the pages were not understood.
+        {"redesigned site",
+         redesigned,
+         3,
+         {},
+         {"palvenor-cli: "
+          "サイトのページの形式が変わったため読み取れませんでした（http://127.0.0.1:1/"
+          "l）。\n"}},
+        // A warning beside the summary; the exit code stays.
+        {"names mostly empty",
+         mostly_empty,
+         0,
+         {"4 件を"},
+         {"palvenor-cli: 4 件のレコードのうち 3 件で「弁理士名」が空です。"}},
         {"run broke off", broke_off, 3, {"1 件を"}, {"bad_alloc"}},
     };
 }

@@ -109,15 +109,21 @@ TEST_F(DetailPageTest, FullPageFillsEveryColumn) {
     EXPECT_EQ(run_->outcome.failed_pages, 0);
 }
 
-TEST_F(DetailPageTest, RecordLineIsQuotedWithTrailingComma) {
+// A page without any of the labels still gives its record, quoted with a
+// trailing comma, and is a failed page of its own kind besides: the site may
+// have changed form.
+TEST_F(DetailPageTest, PageWithoutLabelsGivesItsRecordAndIsCounted) {
     server_.Serve(kTarget, "<p>nothing here</p>\n");
-    ScanDetailPage(Context(), kQuery);
+    EXPECT_FALSE(ScanDetailPage(Context(), kQuery)) << "the journal would pass it";
     std::string expected;
     for (int i = 0; i < 15; ++i) {
         expected += "\"\",";
     }
     expected += "\"" + Address() + "\",\r\n";
     EXPECT_EQ(Output(), expected);
+    ASSERT_EQ(run_->outcome.failed_pages, 1);
+    EXPECT_EQ(run_->outcome.page_failures[0].error,
+              (Error{ErrorKind::kPageNotUnderstood, Address(), {}}));
 }
 
 struct PageCase {
@@ -248,7 +254,8 @@ TEST(CleanedLinesAcrossPages, EachPageGetsItsOwnRecord) {
             const std::string text = Page(pages[pass == 0 ? n : pages.size() - 1 - n]);
             SplitLineViews(text, lines);
             CleanedLines fresh;
-            EXPECT_EQ(ScanDetailLines(lines, "x", cleaned), ScanDetailLines(lines, "x", fresh))
+            EXPECT_EQ(ScanDetailLines(lines, "x", cleaned).record,
+                      ScanDetailLines(lines, "x", fresh).record)
                 << "page " << n << " of pass " << pass;
         }
     }

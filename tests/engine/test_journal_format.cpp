@@ -86,7 +86,7 @@ std::vector<PageFailure> EveryKindOfFailure() {
         {AllBytes(), "/home/利用者/取得 結果/弁理士一覧.csv", AllBytes()},
     };
     std::vector<PageFailure> failures;
-    for (int kind = 0; kind <= static_cast<int>(ErrorKind::kUnexpected); ++kind) {
+    for (int kind = 0; kind <= static_cast<int>(kLastErrorKind); ++kind) {
         const auto& shape = shapes[kind % std::size(shapes)];
         failures.push_back(Failure(shape[0], static_cast<ErrorKind>(kind), shape[1], shape[2]));
     }
@@ -236,7 +236,7 @@ struct ReadCase {
 
 TEST(JournalFormat, CutOrDamagedText) {
     const std::string journal = kHead + kPoint;
-    const std::string beyond_kinds = std::to_string(static_cast<int>(ErrorKind::kUnexpected) + 1);
+    const std::string beyond_kinds = std::to_string(static_cast<int>(kLastErrorKind) + 1);
     const ReadCase cases[] = {
         {"whole", journal, true, 0, 1, 0, 7},
         {"failures before and after checkpoints",

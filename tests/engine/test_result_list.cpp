@@ -52,28 +52,32 @@ protected:
     }
 };
 
+// A list without its marker, or whose count is not a number, is not in the
+// form the scan knows: a failed page of its own kind. A marker and no count
+// is an area without entries.
 struct CountCase {
     const char* name;
     std::vector<std::string> lines;
     int hit_total;
+    bool understood = true;
 };
 
 const CountCase kCountCases[] = {
     {"Plain", {"<p class=\"hit\"><b>3</b>件</p>", kMarker}, 3},
-    {"WordsBeforeCount", {"<p>該当 <b>3</b>件</p>", kMarker}, -1},
+    {"WordsBeforeCount", {"<p>該当 <b>3</b>件</p>", kMarker}, -1, false},
     {"DigitsBrokenBySpaces", {"<p>1 2 件</p>", kMarker}, 12},
     {"CutAtFirstMark", {"<p>2件中 1件</p>", kMarker}, 2},
-    {"FullWidthDigits", {"<p>１２件</p>", kMarker}, -1},
-    {"ThousandsSeparator", {"<p>1,234件</p>", kMarker}, -1},
-    {"MarkFirst", {"<p>件</p>", kMarker}, -1},
+    {"FullWidthDigits", {"<p>１２件</p>", kMarker}, -1, false},
+    {"ThousandsSeparator", {"<p>1,234件</p>", kMarker}, -1, false},
+    {"MarkFirst", {"<p>件</p>", kMarker}, -1, false},
     {"NoMark", {"<p>3</p>", kMarker}, 0},
     {"FirstMarkerCounts", {"<p>2件</p>", kMarker, "<p>7件</p>", kMarker}, 2},
     {"FormWithoutPagerIsNoMarker",
      {"<p>2件</p>", "<form action=\"x.php\">", "<p>4件</p>", kMarker},
      4},
     {"MarkerOnFirstLine", {kMarker, "<p>2件</p>"}, 0},
-    {"SingleLinePage", {"<p>2件</p>"}, 0},
-    {"NoMarker", {"<p>2件</p>", "<p></p>"}, 0},
+    {"SingleLinePage", {"<p>2件</p>"}, 0, false},
+    {"NoMarker", {"<p>2件</p>", "<p></p>"}, 0, false},
 };
 
 class CountCases : public ResultListTest, public ::testing::WithParamInterface<CountCase> {};
@@ -84,6 +88,13 @@ TEST_P(CountCases, AnnouncedCount) {
     if (HitTotal() <= 0) {
         EXPECT_EQ(Counts(), 0);
         EXPECT_TRUE(Details().empty());
+    }
+    const RunOutcome& outcome = run_->outcome;
+    ASSERT_EQ(outcome.failed_pages, GetParam().understood ? 0 : 1);
+    if (!GetParam().understood) {
+        EXPECT_EQ(outcome.page_failures[0].error.kind, ErrorKind::kPageNotUnderstood);
+        EXPECT_EQ(outcome.page_failures[0].address,
+                  ResultListAddress(config_.site_base, kAreaQuery));
     }
 }
 

@@ -29,7 +29,7 @@ inline Record ReadDetail(std::string_view page, std::string_view address) {
     std::vector<std::string_view> lines;
     SplitLineViews(page, lines);
     CleanedLines cleaned;
-    return ScanDetailLines(lines, address, cleaned);
+    return ScanDetailLines(lines, address, cleaned).record;
 }
 
 }  // namespace palvenor::standin::test

@@ -110,6 +110,37 @@ INSTANTIATE_TEST_SUITE_P(
              {Kind::Error,
               "サイトに接続できませんでした（127.0.0.1:1: 時間切れになりました）。\n"
               "1 ページを取得できませんでした。"}},
+        // A redesigned site leads the message as a dead site does.
+        Case{"layout_changed",
+             RunStatus::NothingFound,
+             [] {
+                 RunOutcome outcome = Outcome(false, 1);
+                 outcome.layout_changed = Error{
+                     ErrorKind::kPageNotUnderstood, "http://127.0.0.1:1/area/search1.php", {}};
+                 return outcome;
+             }(),
+             {Kind::Error,
+              "サイトのページの形式が変わったため読み取れませんでした（http://127.0.0.1:1/area/"
+              "search1.php）。\n1 ページを取得できませんでした。"}},
+        // Most records without a key value: a warning beside the usual end.
+        Case{"key_fields_mostly_empty",
+             RunStatus::Normal,
+             [] {
+                 RunOutcome outcome = Outcome(true);
+                 outcome.empty_fields = {3, 2, 0};
+                 return outcome;
+             }(),
+             {Kind::Completed,
+              "情報の取得が完了しました。\n3 件のレコードのうち 2 件で「登録番号」が空です。"
+              "サイトのページの形式が変わった可能性があります。\n保存したファイルを開きますか？"}},
+        Case{"key_fields_half_empty",
+             RunStatus::Normal,
+             [] {
+                 RunOutcome outcome = Outcome(true);
+                 outcome.empty_fields = {4, 2, 2};
+                 return outcome;
+             }(),
+             {Kind::Completed, msg::kDoneQuestion}},
         Case{"output_not_opened_is_a_folder",
              RunStatus::NothingFound,
              NotOpened(Error{ErrorKind::kIsFolder, "/data/out.csv", "Is a directory"}),
