@@ -318,10 +318,10 @@ TEST_F(ForEachLineTest, GivesTheLinesOfTheWholeText) {
         const std::string path = Write("case" + std::to_string(n++), c.content);
         for (size_t chunk : {1, 2, 3, 64}) {
             Lines lines;
-            ASSERT_TRUE(
-                ForEachLine(
-                    path, [&lines](std::string_view line) { lines.emplace_back(line); }, chunk)
-                    .ok());
+            ASSERT_TRUE(ForEachLine(
+                            path, [&lines](std::string_view line) { lines.emplace_back(line); },
+                            Links::kFollow, chunk)
+                            .ok());
             EXPECT_EQ(lines, c.lines) << c.content << " in pieces of " << chunk;
         }
     }
