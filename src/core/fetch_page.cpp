@@ -79,15 +79,6 @@ DownloadResult Download(RunContext& run, const std::string& url, std::string* pa
     return result;
 }
 
-// A page file that is not there is no page (the download said why); one
-// that cannot be read is a page lost.
-Status ReadStatus(Status read) {
-    if (!read.ok() && read.error().kind == ErrorKind::kNoSuchFile) {
-        return {};
-    }
-    return read;
-}
-
 void CountIfFailed(RunContext& run, const std::string& url, const DownloadResult& result,
                    Status read) {
     Status page = PageStatus(url, result);
@@ -102,6 +93,8 @@ void CountIfFailed(RunContext& run, const std::string& url, const DownloadResult
 
 }  // namespace
 
+// Only what this attempt wrote is ever read: a page file it could not write
+// may still hold an earlier page, which would become this entry's record.
 void FetchPage(RunContext& run, const std::string& url, std::vector<std::string_view>& lines) {
     const DownloadResult result = Download(run, url, &run.page_copy);
     // A small page is split from the bytes just written to the page file
@@ -109,7 +102,10 @@ void FetchPage(RunContext& run, const std::string& url, std::vector<std::string_
     Status read;
     std::string_view page = run.page_copy;
     if (!result.page_copied) {
-        read = ReadStatus(LoadText(run.config.page_file_path, run.page_text));
+        run.page_text.clear();
+        if (result.page_written) {
+            read = LoadText(run.config.page_file_path, run.page_text, Links::kRefuse);
+        }
         page = run.page_text;
     }
     SplitLineViews(page, lines);
@@ -123,8 +119,8 @@ void FetchPageLines(RunContext& run, const std::string& url,
     Status read;
     if (result.page_copied) {
         ForEachLineOf(run.page_copy, on_line);
-    } else {
-        read = ReadStatus(ForEachLine(run.config.page_file_path, on_line));
+    } else if (result.page_written) {
+        read = ForEachLine(run.config.page_file_path, on_line, Links::kRefuse);
     }
     CountIfFailed(run, url, result, std::move(read));
 }
