@@ -2,6 +2,7 @@
 
 #include "core/areas.h"
 #include "core/messages.h"
+#include "core/visible_text.h"
 
 #include <cstdio>
 
@@ -65,7 +66,7 @@ const char* ErrorMessage(ErrorKind kind) {
 
 std::string DescribeSiteLost(const Error& error) {
     char text[512];
-    std::snprintf(text, sizeof text, msg::kSiteLostFormat, error.detail.c_str(),
+    std::snprintf(text, sizeof text, msg::kSiteLostFormat, VisibleText(error.detail).c_str(),
                   ErrorMessage(error.kind));
     return text;
 }
@@ -81,11 +82,11 @@ std::string DescribeError(const Error& error) {
     std::string text = ErrorMessage(error.kind);
     if (!error.detail.empty()) {
         text += ": ";
-        text += error.detail;
+        text += VisibleText(error.detail);
     }
     if (!error.system_text.empty()) {
         text += " (";
-        text += error.system_text;
+        text += VisibleText(error.system_text);
         text += ')';
     }
     return text;
@@ -94,7 +95,7 @@ std::string DescribeError(const Error& error) {
 std::string DescribeMissingResumeEntry(const MissingResumeEntry& missing) {
     const char* area =
         missing.area >= 0 && missing.area < kAreaCount ? AreaNames[missing.area] : "";
-    const std::string entry = missing.office_serial + "/" + missing.serial;
+    const std::string entry = VisibleText(missing.office_serial + "/" + missing.serial);
     char text[512];
     std::snprintf(text, sizeof text, msg::kResumeEntryMissingFormat, area, entry.c_str(),
                   missing.entries_done);
