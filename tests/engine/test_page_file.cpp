@@ -72,6 +72,9 @@ struct StaleCase {
     // holds that state until it goes.
     std::function<std::shared_ptr<void>(const std::string& folder, const std::string& file)> lock;
     ErrorKind kind;
+    // The lock forbids opening the file for writing, where modes bind the
+    // user (not root, whom Wine lets write a read-only file).
+    bool unopenable;
 };
 
 void PrintTo(const StaleCase& c, std::ostream* out) {
@@ -104,7 +107,7 @@ std::vector<StaleCase> StaleCases() {
 #endif
                  return std::shared_ptr<void>();
              },
-             ErrorKind::kPermissionDenied});
+             ErrorKind::kPermissionDenied, true});
     }
 #ifndef _WIN32
     // The disk fills while the page is written, which binds root too: what
@@ -115,7 +118,7 @@ std::vector<StaleCase> StaleCases() {
          [](const std::string&, const std::string&) {
              return std::static_pointer_cast<void>(std::make_shared<FileSizeLimit>(kFileLimit));
          },
-         ErrorKind::kOtherIo});
+         ErrorKind::kOtherIo, false});
 #endif
     return cases;
 }
@@ -129,6 +132,10 @@ TEST_P(StalePageFile, NeverBecomesTheNextRecord) {
     std::string csv;
     {
         const std::shared_ptr<void> locked = c.lock(folder_, config_.page_file_path);
+        if (c.unopenable &&
+            std::ofstream(Utf8Path(config_.page_file_path), std::ios::app).is_open()) {
+            GTEST_SKIP() << "a read-only file does not bind this user here";
+        }
         csv = ScanPage();
     }
     EXPECT_FALSE(Contains(csv, "99999")) << "the old page became the record";
