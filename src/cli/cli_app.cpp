@@ -18,6 +18,7 @@
 #include "core/paths.h"
 #include "core/run_setup.h"
 #include "core/search_run.h"
+#include "core/visible_text.h"
 
 namespace palvenor::cli {
 
@@ -38,10 +39,10 @@ std::string DescribeSetupError(const Error& error) {
         case ErrorKind::kNoAreaSelected:
             return text + "\n" + text::kUseAreasOption;
         case ErrorKind::kSiteBaseMissing:
-            return text + "\n" + text::kSettingsFileIs + error.detail + "\n" +
+            return text + "\n" + text::kSettingsFileIs + VisibleText(error.detail) + "\n" +
                    text::kSiteBaseOtherWays;
         default:
-            return error.detail.empty() ? text : text + "\n" + error.detail;
+            return error.detail.empty() ? text : text + "\n" + VisibleText(error.detail);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "cli/resume_report.h"
 #include "core/error_text.h"
 #include "core/messages.h"
+#include "core/visible_text.h"
 
 namespace palvenor::cli {
 
@@ -15,7 +16,7 @@ std::string Reason(const Error& error) {
     std::string reason = ErrorMessage(error.kind);
     if (!error.system_text.empty()) {
         reason += ": ";
-        reason += error.system_text;
+        reason += VisibleText(error.system_text);
     }
     return reason;
 }
@@ -35,13 +36,13 @@ void PrintFailures(const RunOutcome& outcome, std::FILE* err) {
         PrintMessage(err, DescribeLayoutChanged(*outcome.layout_changed));
     }
     if (outcome.error) {
-        PrintMessage(err, text::kRunFailed + outcome.error->system_text);
+        PrintMessage(err, text::kRunFailed + VisibleText(outcome.error->system_text));
     }
     if (outcome.failed_pages > 0) {
         std::string lines = CountLine(msg::kFailedPagesFormat, outcome.failed_pages);
         for (const PageFailure& page : outcome.page_failures) {
-            lines += "\n" + std::string(text::kFailedAddressPrefix) + page.address + " (" +
-                     Reason(page.error) + ")";
+            lines += "\n" + std::string(text::kFailedAddressPrefix) + VisibleText(page.address) +
+                     " (" + Reason(page.error) + ")";
         }
         PrintMessage(err, lines);
     }
@@ -60,12 +61,13 @@ void PrintFailures(const RunOutcome& outcome, std::FILE* err) {
 // What the file holds: after a failed write only the records before it can be
 // counted on.
 void PrintSaved(const RunOutcome& outcome, const std::string& output_path, std::FILE* out) {
+    const std::string path = VisibleText(output_path);
     char line[1024];
     if (outcome.failed_writes > 0) {
-        std::snprintf(line, sizeof line, text::kIncompleteFormat, output_path.c_str(),
+        std::snprintf(line, sizeof line, text::kIncompleteFormat, path.c_str(),
                       outcome.records_before_failed_write);
     } else {
-        std::snprintf(line, sizeof line, text::kSavedFormat, outcome.records, output_path.c_str());
+        std::snprintf(line, sizeof line, text::kSavedFormat, outcome.records, path.c_str());
     }
     PrintMessage(out, line);
 }

@@ -3,6 +3,7 @@
 #include "cli/cli_texts.h"
 #include "cli/message_lines.h"
 #include "core/error_text.h"
+#include "core/visible_text.h"
 
 namespace palvenor::cli {
 
@@ -20,7 +21,7 @@ void PrintResumeHint(const RunOutcome& outcome, const std::string& output_path, 
         return;
     }
     char line[1024];
-    std::snprintf(line, sizeof line, text::kResumeHintFormat, output_path.c_str());
+    std::snprintf(line, sizeof line, text::kResumeHintFormat, VisibleText(output_path).c_str());
     PrintMessage(out, line);
 }
 

@@ -89,8 +89,8 @@ Status ReadChunks(int fd, const std::string& path, char* buffer, size_t size, On
     }
 }
 
-Status ReadFile(const std::string& path, std::string& content) {
-    const int fd = OpenForReading(path);
+Status ReadFile(const std::string& path, std::string& content, Links links) {
+    const int fd = OpenForReading(path, links);
     if (fd < 0) {
         return FileError(errno, path);
     }
@@ -332,9 +332,9 @@ void ForEachLineOf(std::string_view content, const std::function<void(std::strin
     LineSplitter<const std::function<void(std::string_view)>>::SplitWhole(content, on_line);
 }
 
-Status LoadText(const std::string& path, std::string& content) {
+Status LoadText(const std::string& path, std::string& content, Links links) {
     content.clear();
-    Status status = ReadFile(path, content);
+    Status status = ReadFile(path, content, links);
     if (!status.ok()) {
         content.clear();
     }
@@ -342,8 +342,8 @@ Status LoadText(const std::string& path, std::string& content) {
 }
 
 Status ForEachLine(const std::string& path, const std::function<void(std::string_view)>& on_line,
-                   size_t chunk_size) {
-    const int fd = OpenForReading(path);
+                   Links links, size_t chunk_size) {
+    const int fd = OpenForReading(path, links);
     if (fd < 0) {
         return FileError(errno, path);
     }

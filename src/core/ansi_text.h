@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_system.h"
 #include "core/result.h"
 
 namespace palvenor {
@@ -50,13 +51,14 @@ void ForEachLineOf(std::string_view content, const std::function<void(std::strin
 
 // Loads a whole file into content, whose buffer is reused from call to call.
 // When the file cannot be read, content is empty and the error says why
-// (ErrorKind::kNoSuchFile: there is no such file).
-Status LoadText(const std::string& path, std::string& content);
+// (ErrorKind::kNoSuchFile: there is no such file). A FIFO or a device at the
+// path is refused, never waited on.
+Status LoadText(const std::string& path, std::string& content, Links links = Links::kFollow);
 
 // Reads a file line by line, by the same rules as SplitLineViews, without holding
 // it whole; each line is a view valid during its call only. When the file
 // cannot be read, the lines read before the failure have been given.
 Status ForEachLine(const std::string& path, const std::function<void(std::string_view)>& on_line,
-                   size_t chunk_size = 64 * 1024);
+                   Links links = Links::kFollow, size_t chunk_size = 64 * 1024);
 
 }  // namespace palvenor

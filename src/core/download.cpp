@@ -137,6 +137,7 @@ DownloadResult Answer::End(const std::string& url, long http_status, Status tran
         page_file.Remove();
     }
     result.page_file = page_.status();
+    result.page_written = page_.opened() && page_.status().ok() && !too_large_;
     result.page_copied = page_.copied() && !too_large_;
     return result;
 }

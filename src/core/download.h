@@ -33,6 +33,10 @@ struct DownloadResult {
     long http_status = 0;
     // Seconds asked for by a Retry-After header, or -1.
     long retry_after_sec = -1;
+    // The page file holds this call's answer, as far as it came, and nothing
+    // else: false when no answer came, or the page file could not be made or
+    // written, and then whatever the file holds is no page of this call.
+    bool page_written = false;
     // See Downloader::Fetch.
     bool page_copied = false;
     // Why the whole body did not arrive; ok when it did, whatever the status.

@@ -4,6 +4,7 @@
 #include "core/key_fields.h"
 #include "core/messages.h"
 #include "core/result_file.h"
+#include "core/visible_text.h"
 
 #include <cstdio>
 
@@ -69,7 +70,7 @@ const char* ErrorMessage(ErrorKind kind) {
 
 std::string DescribeSiteLost(const Error& error) {
     char text[512];
-    std::snprintf(text, sizeof text, msg::kSiteLostFormat, error.detail.c_str(),
+    std::snprintf(text, sizeof text, msg::kSiteLostFormat, VisibleText(error.detail).c_str(),
                   ErrorMessage(error.kind));
     return text;
 }
@@ -85,11 +86,11 @@ std::string DescribeError(const Error& error) {
     std::string text = ErrorMessage(error.kind);
     if (!error.detail.empty()) {
         text += ": ";
-        text += error.detail;
+        text += VisibleText(error.detail);
     }
     if (!error.system_text.empty()) {
         text += " (";
-        text += error.system_text;
+        text += VisibleText(error.system_text);
         text += ')';
     }
     return text;
@@ -97,7 +98,7 @@ std::string DescribeError(const Error& error) {
 
 std::string DescribeLayoutChanged(const Error& error) {
     char text[2048];
-    std::snprintf(text, sizeof text, msg::kLayoutChangedFormat, error.detail.c_str());
+    std::snprintf(text, sizeof text, msg::kLayoutChangedFormat, VisibleText(error.detail).c_str());
     return text;
 }
 
@@ -120,7 +121,7 @@ std::string DescribeEmptyFields(const EmptyKeyFields& empty) {
 std::string DescribeMissingResumeEntry(const MissingResumeEntry& missing) {
     const char* area =
         missing.area >= 0 && missing.area < kAreaCount ? AreaNames[missing.area] : "";
-    const std::string entry = missing.office_serial + "/" + missing.serial;
+    const std::string entry = VisibleText(missing.office_serial + "/" + missing.serial);
     char text[512];
     std::snprintf(text, sizeof text, msg::kResumeEntryMissingFormat, area, entry.c_str(),
                   missing.entries_done);

@@ -79,15 +79,6 @@ DownloadResult Download(RunContext& run, const std::string& url, std::string* pa
     return result;
 }
 
-// A page file that is not there is no page (the download said why); one
-// that cannot be read is a page lost.
-Status ReadStatus(Status read) {
-    if (!read.ok() && read.error().kind == ErrorKind::kNoSuchFile) {
-        return {};
-    }
-    return read;
-}
-
 void CountFailure(RunContext& run, const std::string& url, Error error) {
     ++run.outcome.failed_pages;
     run.outcome.page_failures.push_back({url, std::move(error)});
@@ -112,6 +103,8 @@ void CountNotUnderstood(RunContext& run, const std::string& url) {
     CountFailure(run, url, Error{ErrorKind::kPageNotUnderstood, url, {}});
 }
 
+// Only what this attempt wrote is ever read: a page file it could not write
+// may still hold an earlier page, which would become this entry's record.
 bool FetchPage(RunContext& run, const std::string& url, std::vector<std::string_view>& lines) {
     const DownloadResult result = Download(run, url, &run.page_copy);
     // A small page is split from the bytes just written to the page file
@@ -119,7 +112,10 @@ bool FetchPage(RunContext& run, const std::string& url, std::vector<std::string_
     Status read;
     std::string_view page = run.page_copy;
     if (!result.page_copied) {
-        read = ReadStatus(LoadText(run.config.page_file_path, run.page_text));
+        run.page_text.clear();
+        if (result.page_written) {
+            read = LoadText(run.config.page_file_path, run.page_text, Links::kRefuse);
+        }
         page = run.page_text;
     }
     SplitLineViews(page, lines);
@@ -133,8 +129,8 @@ bool FetchPageLines(RunContext& run, const std::string& url,
     Status read;
     if (result.page_copied) {
         ForEachLineOf(run.page_copy, on_line);
-    } else {
-        read = ReadStatus(ForEachLine(run.config.page_file_path, on_line));
+    } else if (result.page_written) {
+        read = ForEachLine(run.config.page_file_path, on_line, Links::kRefuse);
     }
     return CountIfFailed(run, url, result, std::move(read));
 }

@@ -19,14 +19,23 @@ extern const std::string_view kPathSeparators;
 // none).
 extern const int kQuotaExceeded;
 
+// The errno of a path that names neither a file nor a folder (a FIFO, a
+// device): it is refused as a file that cannot be read or written would be.
+extern const int kNotAFile;
+
+// Whether a symbolic link at the path itself is followed when it is opened
+// (Linux; Windows opens what the path names).
+enum class Links { kFollow, kRefuse };
+
 // Folder of the running executable, with a trailing separator.
 std::string ExecutableDir();
 
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool IsWritableDirectory(const std::string& path);
-// Removes a file; a failure says why (a file in use is kOtherIo on systems
-// that refuse to remove one).
+// Removes a file or a symbolic link; a failure says why (a file in use is
+// kOtherIo on systems that refuse to remove one). A FIFO or a device is never
+// removed (kNotAFile).
 Status RemoveFile(const std::string& path);
 // Creates one folder (owner-only where the system has modes); one that is
 // there already is no failure.
@@ -40,9 +49,11 @@ Status RenameOver(const std::string& from, const std::string& to);
 std::FILE* OpenStream(const std::string& path, const char* mode);
 
 // Numbered file handles, as the system's own descriptors: -1 on failure, with
-// errno set.
-int OpenForReading(const std::string& path);
-// Opens or creates a file for writing, without cutting it.
+// errno set. Only a regular file is opened, and nothing at the path makes
+// the call wait (a FIFO with no writer, a device).
+int OpenForReading(const std::string& path, Links links = Links::kFollow);
+// Opens or creates a file for writing, without cutting it; a symbolic link at
+// the path is refused, as Links::kRefuse.
 int OpenForWriting(const std::string& path);
 std::int64_t ReadSome(int fd, char* buffer, size_t size);
 std::int64_t WriteAt(int fd, const char* data, size_t size, std::int64_t offset);

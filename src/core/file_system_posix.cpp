@@ -11,6 +11,24 @@ namespace palvenor {
 
 const std::string_view kPathSeparators = "/";
 const int kQuotaExceeded = EDQUOT;
+const int kNotAFile = EINVAL;
+
+namespace {
+
+// A FIFO or a device opened without waiting is let go again: reading one
+// could block the run or never end.
+int KeepIfRegular(int fd) {
+    struct stat info {};
+    if (fd < 0 || (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))) {
+        return fd;
+    }
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : kNotAFile;
+    close(fd);
+    errno = error;
+    return -1;
+}
+
+}  // namespace
 
 std::string ExecutableDir() {
     char buffer[4096];
@@ -37,6 +55,11 @@ bool IsWritableDirectory(const std::string& path) {
 }
 
 Status RemoveFile(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode) &&
+        !S_ISDIR(info.st_mode)) {
+        return FileError(kNotAFile, path);
+    }
     if (unlink(path.c_str()) != 0) {
         return FileError(errno, path);
     }
@@ -68,12 +91,19 @@ std::FILE* OpenStream(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
 }
 
-int OpenForReading(const std::string& path) {
-    return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int OpenForReading(const std::string& path, Links links) {
+    const int no_follow = links == Links::kRefuse ? O_NOFOLLOW : 0;
+    return KeepIfRegular(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | no_follow));
 }
 
+// A FIFO with no reader, or a socket, refuses the open itself (ENXIO).
 int OpenForWriting(const std::string& path) {
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
+    if (fd < 0 && errno == ENXIO) {
+        errno = kNotAFile;
+    }
+    return KeepIfRegular(fd);
 }
 
 std::int64_t ReadSome(int fd, char* buffer, size_t size) {

@@ -11,6 +11,8 @@
 
 namespace palvenor {
 
+const int kNotAFile = EINVAL;
+
 namespace {
 
 // The errno that the C runtime gives for the same Win32 error, so that one
@@ -34,6 +36,17 @@ int ErrnoOf(DWORD error) {
         default:
             return EIO;
     }
+}
+
+// A device (NUL, CON, a pipe) opened as a file is let go again: reading one
+// could block the run or never end.
+int KeepIfDisk(int fd) {
+    if (fd < 0 || GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_DISK) {
+        return fd;
+    }
+    _close(fd);
+    errno = kNotAFile;
+    return -1;
 }
 
 Status LastError(const std::string& path) {
@@ -137,17 +150,17 @@ std::FILE* OpenStream(const std::string& path, const char* mode) {
 
 // Windows refuses to open a folder as it refuses a forbidden file; the
 // engine tells the two apart.
-int OpenForReading(const std::string& path) {
+int OpenForReading(const std::string& path, Links) {
     const int fd = _wopen(Widen(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0 && errno == EACCES && IsDirectory(path)) {
         errno = EISDIR;
     }
-    return fd;
+    return KeepIfDisk(fd);
 }
 
 int OpenForWriting(const std::string& path) {
-    return _wopen(Widen(path).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
-                  _S_IREAD | _S_IWRITE);
+    return KeepIfDisk(_wopen(Widen(path).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                             _S_IREAD | _S_IWRITE));
 }
 
 std::int64_t ReadSome(int fd, char* buffer, size_t size) {

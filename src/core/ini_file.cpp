@@ -19,17 +19,22 @@ struct IniLine {
     std::string brk;   // "\r\n", "\n" or "" (last line)
 };
 
-// A file that cannot be read has no lines.
-std::vector<IniLine> ReadLines(const std::string& path) {
-    std::string content;
-    static_cast<void>(LoadText(path, content));
+// The file as it stands. A byte-order mark before the first line, as some
+// editors write, is kept aside so that the first section is still found.
+struct IniText {
+    std::string bom;
     std::vector<IniLine> lines;
+};
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+void SplitLines(std::string_view content, std::vector<IniLine>& lines) {
     size_t start = 0;
     while (start < content.size()) {
         const size_t lf = content.find('\n', start);
         const bool last = lf == std::string::npos;
         const size_t end = last ? content.size() : lf;
-        std::string_view text(content.data() + start, end - start);
+        std::string_view text = content.substr(start, end - start);
         std::string_view brk = last ? "" : "\n";
         if (!text.empty() && text.back() == '\r') {
             text.remove_suffix(1);
@@ -38,7 +43,22 @@ std::vector<IniLine> ReadLines(const std::string& path) {
         lines.push_back({std::string(text), std::string(brk)});
         start = last ? end : end + 1;
     }
-    return lines;
+}
+
+// A file that is not there has no lines; one that cannot be read (a FIFO or
+// a device at the path, among others) is an error.
+Status ReadLines(const std::string& path, IniText& text) {
+    std::string content;
+    if (Status loaded = LoadText(path, content); !loaded.ok()) {
+        return loaded.error().kind == ErrorKind::kNoSuchFile ? Status() : loaded;
+    }
+    std::string_view rest = content;
+    if (rest.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+        text.bom = kUtf8Bom;
+        rest.remove_prefix(kUtf8Bom.size());
+    }
+    SplitLines(rest, text.lines);
+    return {};
 }
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -141,18 +161,20 @@ Status WriteWhole(const std::string& path, const std::string& content) {
 
 std::string ReadIniString(const std::string& path, const std::string& section,
                           const std::string& key, const std::string& fallback) {
-    if (!FileExists(path)) {
+    IniText text;
+    if (!ReadLines(path, text).ok()) {
         return fallback;
     }
-    const std::vector<IniLine> lines = ReadLines(path);
-    const KeyPlace place = FindKey(lines, section, key);
+    const KeyPlace place = FindKey(text.lines, section, key);
     std::string k, value;
-    if (place.key_line < 0 || !KeyValue(lines[place.key_line].text, k, value)) {
+    if (place.key_line < 0 || !KeyValue(text.lines[place.key_line].text, k, value)) {
         return fallback;
     }
     return value;
 }
 
+// A file that could not be read is left as it is rather than replaced by
+// one that holds the new value only.
 Status WriteIniString(const std::string& path, const std::string& section, const std::string& key,
                       const std::string& value) {
     if (IsDirectory(path)) {
@@ -165,7 +187,11 @@ Status WriteIniString(const std::string& path, const std::string& section, const
             return writable;
         }
     }
-    std::vector<IniLine> lines = FileExists(path) ? ReadLines(path) : std::vector<IniLine>{};
+    IniText text;
+    if (Status read = ReadLines(path, text); !read.ok()) {
+        return read;
+    }
+    std::vector<IniLine>& lines = text.lines;
     const KeyPlace place = FindKey(lines, section, key);
     const std::string entry = key + "=" + value;
     if (place.key_line >= 0) {
@@ -183,7 +209,7 @@ Status WriteIniString(const std::string& path, const std::string& section, const
         lines.push_back({"[" + section + "]", "\r\n"});
         lines.push_back({entry, "\r\n"});
     }
-    std::string content;
+    std::string content = text.bom;
     for (const IniLine& line : lines) {
         content += line.text + line.brk;
     }

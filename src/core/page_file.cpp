@@ -24,7 +24,8 @@ Status PageFile::Begin() {
     // the end: truncating to zero first would make ext4 flush on close.
     fd_ = OpenForWriting(path_);
     if (fd_ < 0) {
-        // An old page file we may not rewrite (read-only, say) must not survive.
+        // An old page file we may not rewrite (read-only, say) or a link in its
+        // place must not survive; a FIFO or a device is left alone and refused.
         static_cast<void>(RemoveFile(path_));
         fd_ = OpenForWriting(path_);
     }

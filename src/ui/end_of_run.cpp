@@ -4,6 +4,7 @@
 
 #include "core/error_text.h"
 #include "core/messages.h"
+#include "core/visible_text.h"
 
 namespace palvenor::ui {
 namespace {
@@ -69,8 +70,8 @@ EndOfRun DescribeEnd(RunStatus status, const RunOutcome& outcome) {
     }
     if (outcome.error) {
         // The run broke off: what was saved is kept, but it is not the whole.
-        return {Kind::Error, std::string(msg::kRunFailed) + "\n" + outcome.error->system_text +
-                                 PagesLine(outcome)};
+        return {Kind::Error, std::string(msg::kRunFailed) + "\n" +
+                                 VisibleText(outcome.error->system_text) + PagesLine(outcome)};
     }
     if (outcome.failed_writes > 0 && status != RunStatus::Stopped) {
         // The file is incomplete: the run must not be reported as completed.

@@ -13,6 +13,7 @@
 #include "core/run_setup.h"
 #include "core/settings.h"
 #include "core/site.h"
+#include "core/visible_text.h"
 #include "ui/end_of_run.h"
 #include "ui/last_folder.h"
 
@@ -62,7 +63,7 @@ void RunModel::btnActionClick() {
 std::string RunModel::SiteBaseMessage(const Error& error) {
     std::string text = ErrorMessage(error.kind);
     if (!error.detail.empty()) {
-        text += "\n" + error.detail;
+        text += "\n" + VisibleText(error.detail);
     }
     return text;
 }
@@ -89,7 +90,7 @@ std::optional<std::string> RunModel::SiteBaseForRun() {
         return std::nullopt;
     }
     if (!SaveSiteBaseSetting(settings, *normalized).ok()) {
-        ShowError(std::string(msg::kSiteBaseNotSaved) + "\n" + settings);
+        ShowError(std::string(msg::kSiteBaseNotSaved) + "\n" + VisibleText(settings));
     }
     return *normalized;
 }
@@ -345,7 +346,7 @@ void RunModel::OpenOutput() {
     if (!FileExists(FOutputPath)) {
         ShowError(msg::kFileNotFound);
     } else if (!FDesktop.OpenFile(FOutputPath)) {
-        ShowError(std::string(msg::kOpenFailed) + "\n" + FOutputPath);
+        ShowError(std::string(msg::kOpenFailed) + "\n" + VisibleText(FOutputPath));
     }
 }
 

@@ -190,7 +190,8 @@ void RunControlTest::runWithoutRecords() {
 }
 
 // Pages the site would not give are counted on a line of their own in the
-// end-of-run message, instead of the run passing for a complete one.
+// end-of-run message, instead of the run passing for a complete one; their
+// records, without values, are told as most of the file.
 void RunControlTest::runWithPagesNotFetched() {
     fx_->Site().SetFault({.mode = standin::FaultMode::Status, .match = "search2", .status = 404});
     fx_->Desktop().answers.push_back({MsgAnswer::No, {}});
@@ -199,10 +200,15 @@ void RunControlTest::runWithPagesNotFetched() {
     const int entries = RunFixture::Entries({0});
     const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
     QCOMPARE(shown.size(), size_t(1));
+    const QString empty = QStringLiteral(
+        "%1 件のレコードのうち %1 件で「%2」が空です。"
+        "サイトのページの形式が変わった可能性があります。\n");
     QCOMPARE(QString::fromStdString(shown[0].text),
-             QStringLiteral("情報の取得が完了しました。\n%1 "
-                            "ページを取得できませんでした。\n保存したファイルを開きますか？")
-                 .arg(entries));
+             QStringLiteral("情報の取得が完了しました。\n%1 ページを取得できませんでした。\n")
+                     .arg(entries) +
+                 empty.arg(entries).arg(QStringLiteral("登録番号")) +
+                 empty.arg(entries).arg(QStringLiteral("弁理士名")) +
+                 QStringLiteral("保存したファイルを開きますか？"));
     QCOMPARE(shown[0].default_button, MsgAnswer::No);
 }
 

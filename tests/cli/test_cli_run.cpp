@@ -21,8 +21,10 @@
 #include "core/instance_lock.h"
 #include "core/messages.h"
 #include "core/result_file.h"
+#include "core/site.h"
 #include "file_text.h"
 #include "header_only_file.h"
+#include "page_server.h"
 #include "standin/standin_site.h"
 
 namespace palvenor::cli {
@@ -371,6 +373,26 @@ TEST_F(CliRunTest, RedesignedSiteIsToldNotTakenForAnEmptyOne) {
     EXPECT_FALSE(Contains(result.out, msg::kNothingFound)) << result.out;
     EXPECT_EQ(ListedAreas().size(), 1u);
     EXPECT_EQ(ReadFile(Path("out.csv")), HeaderOnlyFile(dir_));
+}
+
+// What a page says reaches the terminal written out: a serial holding escape
+// sequences (a window title, a cleared screen) makes the address of a failed
+// page, listed on stderr.
+TEST_F(CliRunTest, HostileSerialInAFailedAddressIsWrittenOut) {
+    test::PageServer pages;
+    pages.Serve(ResultListAddress("", BuildAreaQuery(1)),
+                "<p>1件</p>\n<form name=\"p\" action=\"search1_p.php\" method=\"post\">\n"
+                "<input type=\"hidden\" name=\"office_serial\" value=\"7\">"
+                "<input type=\"hidden\" name=\"serial\" value=\"9\x1b]0;owned\x07\x1b[2J\">\n");
+    site_base_ = pages.Base();
+    const RunResult result =
+        Run({"--areas", "1", "--delay-ms", "0", "--quiet", "--output", "弁理士一覧.csv"});
+    EXPECT_EQ(result.exit_code, 3) << result.err;
+    EXPECT_TRUE(Contains(result.err, "1 ページを取得できませんでした")) << result.err;
+    EXPECT_TRUE(Contains(result.err, "&serial=9\\x1b]0;owned\\x07\\x1b[2J&search=2")) << result.err;
+    EXPECT_FALSE(Contains(result.err, "\x1b")) << result.err;
+    EXPECT_FALSE(Contains(result.err, "\x07")) << result.err;
+    ExpectEveryLineNamesTheProgram(result.err);
 }
 
 TEST_F(CliRunTest, SigtermStopsTheRunAndKeepsAWellFormedFile) {

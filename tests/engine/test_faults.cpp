@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "core/error_text.h"
 #include "core/search_run.h"
 #include "engine_fixture.h"
 #include "standin/standin_site.h"
@@ -20,6 +21,10 @@ struct FaultCase {
     std::optional<ErrorKind> lost;  // why the page was not fetched; nullopt: it was
     int records;                    // -1: depends on whether a byte arrived in time
     int attempts;                   // requests the fault answered
+    // The page file keeps each piece of the body up to its first NUL: where
+    // the NULs fall in the pieces decides whether any label is left, so the
+    // page may come whole and still not be understood.
+    bool labels_may_be_cut = false;
 };
 
 constexpr auto kFetched = std::nullopt;
@@ -75,7 +80,7 @@ const FaultCase kCases[] = {
      1},
     {"LongLine", {.mode = FaultMode::LongLine, .match = "search2"}, kFetched, 1, 1},
     {"InvalidUtf8", {.mode = FaultMode::InvalidUtf8, .match = "search2"}, kFetched, 1, 1},
-    {"NulBytes", {.mode = FaultMode::NulBytes, .match = "search2"}, kFetched, 1, 1},
+    {"NulBytes", {.mode = FaultMode::NulBytes, .match = "search2"}, kFetched, 1, 1, true},
     {"CrOnlyLineEnds", {.mode = FaultMode::CrOnlyLineEnds, .match = "search2"}, kFetched, 1, 1},
     {"BrokenTags", {.mode = FaultMode::BrokenTags, .match = "search2"}, kFetched, 1, 1},
     {"OverAnnounce", {.mode = FaultMode::OverAnnounce, .match = "search1"}, kFetched, 3, 1},
@@ -125,8 +130,12 @@ TEST_P(FaultTest, CountedAndFileIntact) {
         EXPECT_EQ(outcome.page_failures[0].address.find(config_.site_base + "/area/search2.php"),
                   0u);
     } else {
-        EXPECT_EQ(outcome.failed_pages, 0);
-        EXPECT_TRUE(outcome.page_failures.empty());
+        EXPECT_EQ(outcome.failed_pages, static_cast<int>(outcome.page_failures.size()));
+        for (const PageFailure& failure : outcome.page_failures) {
+            if (!c.labels_may_be_cut || failure.error.kind != ErrorKind::kPageNotUnderstood) {
+                ADD_FAILURE() << failure.address << ": " << DescribeError(failure.error);
+            }
+        }
     }
     if (c.records >= 0) {
         EXPECT_EQ(outcome.records, c.records);

@@ -10,6 +10,9 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "engine_fixture.h"
+#ifndef _WIN32
+#include "planted_fifo.h"
+#endif
 
 namespace palvenor {
 namespace {
@@ -53,6 +56,10 @@ TEST_F(SettingsFileTest, WriteKeepsEverythingElse) {
         {"adds key to section", "[Config]\nSiteBase=h\n[Other]\nx=1\n",
          "[Config]\nSiteBase=h\nArea=01\n[Other]\nx=1\n"},
         {"adds section", "[Other]\nx=1", "[Other]\nx=1\r\n[Config]\r\nArea=01\r\n"},
+        {"keeps a byte-order mark", "\xEF\xBB\xBF[Config]\r\nArea=1\r\n",
+         "\xEF\xBB\xBF[Config]\r\nArea=01\r\n"},
+        {"adds section after a byte-order mark", "\xEF\xBB\xBF; 弁理士\r\n",
+         "\xEF\xBB\xBF; 弁理士\r\n[Config]\r\nArea=01\r\n"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(path_);
@@ -63,6 +70,53 @@ TEST_F(SettingsFileTest, WriteKeepsEverythingElse) {
         EXPECT_EQ(ReadFile(path_), c.after) << c.name;
     }
 }
+
+// A byte-order mark, as editors on Windows write one, stands before the
+// first section and is no part of its name.
+TEST_F(SettingsFileTest, ReadsPastAByteOrderMark) {
+    const struct {
+        const char* name;
+        std::string content;
+        std::string area;
+    } cases[] = {
+        {"before the section", "\xEF\xBB\xBF[Config]\r\nArea=101\r\n", "101"},
+        {"before a comment", "\xEF\xBB\xBF; 設定\n[Config]\nArea=11\n", "11"},
+        {"only at the start counts", "[Other]\r\n\xEF\xBB\xBF[Config]\r\nArea=1\r\n", "d"},
+        {"half a mark is text", "\xEF\xBB[Config]\r\nArea=1\r\n", "d"},
+    };
+    for (const auto& c : cases) {
+        Put(c.content);
+        EXPECT_EQ(ReadIniString(path_, "Config", "Area", "d"), c.area) << c.name;
+    }
+    Put("\xEF\xBB\xBF[Config]\r\nArea=0100\r\nSiteBase=https://bom.test\r\n");
+    EXPECT_EQ(LoadAreaTicks(path_), (std::vector<int>{1}));
+    ASSERT_TRUE(SaveAreaTicks(path_, {2}).ok());
+    EXPECT_EQ(ReadFile(path_), "\xEF\xBB\xBF[Config]\r\nArea=001" +
+                                   std::string(kAreaCount - 3, '0') +
+                                   "\r\nSiteBase=https://bom.test\r\n");
+}
+
+#ifndef _WIN32
+// A FIFO in its place neither holds up the start (nothing writes to it) nor
+// is replaced by a write.
+TEST_F(SettingsFileTest, FifoInItsPlaceIsRefusedWithoutWaiting) {
+    test::PlantedFifo fifo(path_);
+    ASSERT_TRUE(fifo.made());
+    std::string site_base = "unread";
+    Status written;
+    EXPECT_TRUE(fifo.ReturnsWithin(std::chrono::seconds(10), [&] {
+        site_base = LoadSiteBaseSetting(path_);
+        written = SaveAreaTicks(path_, {0});
+    }));
+    EXPECT_EQ(site_base, "");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().kind, ErrorKind::kOtherIo);
+    EXPECT_EQ(written.error().detail, path_);
+    struct stat info {};
+    ASSERT_EQ(lstat(path_.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+#endif
 
 TEST_F(SettingsFileTest, UnwritableFileFailsWithTheReason) {
     Put("[Config]\r\nArea=1\r\n");

@@ -11,8 +11,10 @@
 #include <functional>
 
 #include "core/ini_file.h"
+#include "core/page_scan.h"
 #include "core/paths.h"
 #include "core/result_file.h"
+#include "core/site.h"
 #include "engine_fixture.h"
 
 namespace palvenor::test {
@@ -91,6 +93,33 @@ TEST_F(UnprivilegedTest, ReadOnlySettingsFileIsLeftAsItWas) {
         return !written.ok() && written.error().kind == ErrorKind::kPermissionDenied;
     }));
     EXPECT_EQ(ReadFile(path), "[Config]\r\nArea=1\r\n");
+}
+
+// An old page file that can be neither rewritten nor removed keeps the old
+// page; it must never be read back as the page of the next entry.
+TEST_F(UnprivilegedTest, StalePageFileNeverBecomesTheNextRecord) {
+    const std::string page_file = locked_ + "/tmp.dat";
+    std::ofstream(page_file, std::ios::binary) << "<td class=a>登録番号</td>\nx\n99999\n";
+    chmod(page_file.c_str(), 0644);
+    PageServer server;
+    const std::string query = DetailQuery("7", "9");
+    server.Serve("/area/search2.php?" + query, "<td class=a>登録番号</td>\nx\n12345\n");
+    RunConfig config = QuickConfig(runtime_);
+    config.site_base = server.Base();
+    config.page_file_path = page_file;
+    RecordingHost host;
+    EXPECT_TRUE(AsNobody([&] {
+        RunContext run(config, host);
+        if (!run.output.Open(config.output_path).ok()) {
+            return false;
+        }
+        ScanDetailPage(run, query);
+        const bool lost = run.outcome.failed_pages == 1 && run.outcome.records == 0 &&
+                          run.outcome.page_failures[0].error.detail == page_file;
+        return run.output.Close().ok() && lost;
+    }));
+    EXPECT_FALSE(Contains(ReadFile(runtime_ + "/out.csv"), "99999"));
+    EXPECT_EQ(ReadFile(page_file), "<td class=a>登録番号</td>\nx\n99999\n");
 }
 
 }  // namespace

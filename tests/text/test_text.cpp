@@ -12,6 +12,7 @@
 #include "core/ansi_text.h"
 #include "core/cp932.h"
 #include "core/text_clean.h"
+#include "core/visible_text.h"
 #include "core/whole_number.h"
 
 namespace palvenor {
@@ -318,10 +319,10 @@ TEST_F(ForEachLineTest, GivesTheLinesOfTheWholeText) {
         const std::string path = Write("case" + std::to_string(n++), c.content);
         for (size_t chunk : {1, 2, 3, 64}) {
             Lines lines;
-            ASSERT_TRUE(
-                ForEachLine(
-                    path, [&lines](std::string_view line) { lines.emplace_back(line); }, chunk)
-                    .ok());
+            ASSERT_TRUE(ForEachLine(
+                            path, [&lines](std::string_view line) { lines.emplace_back(line); },
+                            Links::kFollow, chunk)
+                            .ok());
             EXPECT_EQ(lines, c.lines) << c.content << " in pieces of " << chunk;
         }
     }
@@ -496,6 +497,47 @@ TEST(SplitText, KeepsEarlierElements) {
     Lines fields{"x"};
     SplitText("1:2", ":", fields);
     EXPECT_EQ(fields, (Lines{"x", "1", "2"}));
+}
+
+// --- Values in messages --------------------------------------------------------
+
+// Nothing a page, a file or the system hands over may drive the terminal or
+// break a message's lines; what a reader needs to see stays as it is.
+TEST(VisibleText, WritesOutEveryControlCharacter) {
+    const struct {
+        const char* name;
+        std::string value;
+        std::string shown;
+    } cases[] = {
+        {"plain address", "http://127.0.0.1:8080/area/search2.php?&serial=7",
+         "http://127.0.0.1:8080/area/search2.php?&serial=7"},
+        {"Japanese text", "弁理士一覧 フォルダー/東京都23区", "弁理士一覧 フォルダー/東京都23区"},
+        {"backslash of a Windows path", "C:\\Users\\弁理士\\out.csv", "C:\\Users\\弁理士\\out.csv"},
+        {"escape sequence", "s\x1b[2J\x1b]0;owned\x07", "s\\x1b[2J\\x1b]0;owned\\x07"},
+        {"carriage return", "ok\rFAKE", "ok\\x0dFAKE"},
+        {"line feed inside a value", "a\npalvenor-cli: 0 件", "a\\x0apalvenor-cli: 0 件"},
+        {"tab and NUL", "a\tb"s + '\0' + "c", "a\\x09b\\x00c"},
+        {"DEL",
+         "a\x7f"
+         "b",
+         "a\\x7fb"},
+        {"C1 controls in UTF-8",
+         "\xc2\x9b"
+         "31m\xc2\x80\xc2\x9f",
+         "\\u009b31m\\u0080\\u009f"},
+        {"first character past C1", "\xc2\xa0\xc3\xa9", "\xc2\xa0\xc3\xa9"},
+        {"lone C1 byte",
+         "a\x9b"
+         "31m",
+         "a\\x9b31m"},
+        {"escape spelled the long way", "\xc0\x9b", "\\xc0\\x9b"},
+        {"character cut at the end", "東\xe4\xba", "東\\xe4\\xba"},
+        {"code page 932 bytes", "\x93\x8c\x8b\x9e", "\\x93\\x8c\\x8b\\x9e"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VisibleText(c.value), c.shown) << c.name;
+    }
 }
 
 }  // namespace
