@@ -319,6 +319,9 @@ void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, void* info, D
         case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
             call->Complete(0, length);
             break;
+        case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+            call->Complete(0, *static_cast<DWORD*>(info));
+            break;
         case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
             call->Complete(static_cast<WINHTTP_ASYNC_RESULT*>(info)->dwError, 0);
             break;
@@ -366,9 +369,17 @@ DWORD Run(const Call& call, Limits& limits, BOOL started) {
     return started ? Await(call, limits) : GetLastError();
 }
 
-// One read of the body; the bytes are in call.buffer().
+// One read of the body; the bytes are in call.buffer(), none at its end. It
+// asks first how much has come and reads no more: Wine's WinHttpReadData
+// waits in the calling thread, even on an asynchronous session, for the
+// rest of what it was asked for, where no stop check can reach it.
 DWORD ReadOnce(HINTERNET request, Call& call, Limits& limits) {
-    return Run(call, limits, WinHttpReadData(request, call.buffer(), kReceiveBufferSize, nullptr));
+    if (const DWORD error = Run(call, limits, WinHttpQueryDataAvailable(request, nullptr));
+        error != 0 || call.bytes() == 0) {
+        return error;
+    }
+    const DWORD ready = std::min<DWORD>(call.bytes(), kReceiveBufferSize);
+    return Run(call, limits, WinHttpReadData(request, call.buffer(), ready, nullptr));
 }
 
 // One request on its way: the handles and the failure, if any.

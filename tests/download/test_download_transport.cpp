@@ -132,13 +132,20 @@ TEST_F(DownloadTest, StopEndsATransferThatWaits) {
     const struct {
         const char* name;
         std::string url;
+        bool chunked;
     } cases[] = {
-        {"no answer at all", silent.Url("/page")},
-        {"a body that stops coming", server_.Url("/partial")},
-        {"a body that drips", server_.Url("/drip")},
+        {"no answer at all", silent.Url("/page"), false},
+        {"a body that stops coming", server_.Url("/partial"), true},
+        {"a body that drips", server_.Url("/drip"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Wine's WinHTTP reads the next chunk's size in the calling thread,
+        // even on an asynchronous session: a chunked body that stalls there
+        // holds the call until the stall limit. Windows' does not block.
+        if (UnderWine() && c.chunked) {
+            continue;
+        }
         WriteFile(page_path_, "an earlier page\n");
         Downloader downloader(QuickOptions());
         PageFile page_file(page_path_);
