@@ -38,6 +38,8 @@ DownloadOptions DownloadOptions::FromEnvironment() {
         SecondsFromEnvironment("PALVENOR_CONNECT_TIMEOUT", options.connect_timeout_sec);
     options.stall_timeout_sec =
         SecondsFromEnvironment("PALVENOR_STALL_TIMEOUT", options.stall_timeout_sec);
+    options.page_timeout_sec =
+        SecondsFromEnvironment("PALVENOR_PAGE_TIMEOUT", options.page_timeout_sec);
     options.ca_file = EnvironmentText("PALVENOR_CA_FILE");
     options.fresh_connections = EnvironmentText("PALVENOR_FRESH_CONNECTIONS") == "1";
     return options;
@@ -128,17 +130,21 @@ DownloadResult Answer::End(const std::string& url, long http_status, Status tran
     DownloadResult result;
     result.http_status = http_status;
     result.retry_after_sec = begun_ ? retry_after_sec_ : -1;
-    if (too_large_) {
+    result.stopped = abandoned_;
+    if (abandoned_) {
+        result.transfer = Error{ErrorKind::kNetwork, url, "transfer stopped"};
+    } else if (too_large_) {
         result.transfer = Error{ErrorKind::kTooLarge, url, {}};
     } else {
         result.transfer = std::move(transfer);
     }
-    if (!page_.opened() || too_large_) {
+    const bool dropped = too_large_ || abandoned_;
+    if (!page_.opened() || dropped) {
         page_file.Remove();
     }
     result.page_file = page_.status();
-    result.page_written = page_.opened() && page_.status().ok() && !too_large_;
-    result.page_copied = page_.copied() && !too_large_;
+    result.page_written = page_.opened() && page_.status().ok() && !dropped;
+    result.page_copied = page_.copied() && !dropped;
     return result;
 }
 

@@ -1,6 +1,7 @@
 // Fetching the pages of the directory site into the page file.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,9 @@ struct DownloadOptions {
     long connect_timeout_sec = 30;
     // The transfer is aborted when less than 1 byte/s arrives for this long.
     long stall_timeout_sec = 60;
+    // The most one attempt at a page may take, redirects included: a server
+    // dripping a byte now and then never trips the stall limit.
+    long page_timeout_sec = 300;
     // A body larger than this is abandoned and its page file removed: no real
     // page comes near it (the largest result list is under 2 MiB), and a
     // hostile answer must not make a run hold it in memory.
@@ -24,7 +28,8 @@ struct DownloadOptions {
     bool fresh_connections = false;
 
     // Defaults, overridden by PALVENOR_CONNECT_TIMEOUT, PALVENOR_STALL_TIMEOUT,
-    // PALVENOR_CA_FILE and PALVENOR_FRESH_CONNECTIONS (1: fresh connections).
+    // PALVENOR_PAGE_TIMEOUT, PALVENOR_CA_FILE and PALVENOR_FRESH_CONNECTIONS
+    // (1: fresh connections).
     static DownloadOptions FromEnvironment();
 };
 
@@ -45,7 +50,13 @@ struct DownloadResult {
     // Why the page file could not be created or written; the answer was still
     // read to its end.
     Status page_file;
+    // The stop check ended the transfer before the page was whole: no page
+    // file is left, and the page is neither fetched nor failed.
+    bool stopped = false;
 };
+
+// Asked while a transfer waits or reads; true abandons it.
+using TransferStop = std::function<bool()>;
 
 inline constexpr size_t kPageCopyLimit = 256 * 1024;
 
@@ -76,7 +87,12 @@ public:
     // DownloadResult::page_copied tells whether it holds the whole page file
     // (it does not for a page over kPageCopyLimit, nor when the file could
     // not be written or was not created).
-    DownloadResult Fetch(const std::string& url, PageFile& page_file, std::string* page_copy);
+    //
+    // stop, when given, is asked from this thread at least every few hundred
+    // milliseconds while the transfer waits: a user's stop must not wait for
+    // a server that hangs or drips.
+    DownloadResult Fetch(const std::string& url, PageFile& page_file, std::string* page_copy,
+                         const TransferStop& stop = {});
 
 private:
     struct Session;

@@ -62,6 +62,10 @@ public:
     // past the limit: the transfer is to be abandoned.
     bool TakeBody(const char* data, size_t size);
 
+    // A stop ended the transfer before the body was whole: whatever came of
+    // it is dropped, as a record made from part of a page would be wrong.
+    void Abandon() { abandoned_ = true; }
+
     bool begun() const { return begun_; }
     bool too_large() const { return too_large_; }
     long long body_bytes() const { return body_bytes_; }
@@ -78,6 +82,7 @@ private:
     long retry_after_sec_ = -1;
     bool begun_ = false;
     bool too_large_ = false;
+    bool abandoned_ = false;
 };
 
 // "Retry-After: 120" or "Retry-After: <HTTP-date>" (value only); -1 for

@@ -25,9 +25,15 @@ constexpr char kAllowedProtocols[] = "http,https";
 // the header block being read; a block that libcurl follows as a redirect (or
 // a 1xx interim answer) is replaced by the next one.
 struct Transfer {
-    Transfer(PageFile& page_file, std::string* page_copy, long long max_body_bytes)
-        : answer(page_file, page_copy, max_body_bytes) {}
+    Transfer(CURL* handle, PageFile& page_file, std::string* page_copy, long long max_body_bytes,
+             const TransferStop& stop_check)
+        : curl(handle), answer(page_file, page_copy, max_body_bytes), stop(stop_check) {}
+    CURL* curl;
     Answer answer;
+    const TransferStop& stop;
+    bool stopped = false;
+    // A page asked for over https was sent on to plain http.
+    bool downgraded = false;
     long status = 0;
     bool has_location = false;
     long retry_after_sec = -1;
@@ -46,13 +52,21 @@ bool IsFollowed(const Transfer& t) {
            (t.status >= 300 && t.status < 400 && t.has_location);
 }
 
+bool RequestIsSecure(CURL* curl) {
+    const char* current = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &current);
+    return current != nullptr && StartsWithIgnoreCase(current, "https:");
+}
+
 void TakeHeaderLine(Transfer& t, std::string_view line) {
     if (StartsWithIgnoreCase(line, "HTTP/")) {
         t.status = ParseStatus(line);
         t.has_location = false;
         t.retry_after_sec = -1;
     } else if (StartsWithIgnoreCase(line, "Location:")) {
-        t.has_location = !TrimView(line.substr(9)).empty();
+        const std::string_view target = TrimView(line.substr(9));
+        t.has_location = !target.empty();
+        t.downgraded = StartsWithIgnoreCase(target, "http:") && RequestIsSecure(t.curl);
     } else if (StartsWithIgnoreCase(line, "Retry-After:")) {
         t.retry_after_sec = ParseRetryAfter(line.substr(12));
     } else if (TrimView(line).empty() && !IsFollowed(t)) {
@@ -65,6 +79,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     if (!transfer.answer.begun()) {
         TakeHeaderLine(transfer, std::string_view(data, size * count));
     }
+    // What went over https must not be asked for again in the clear, where
+    // anyone on the way can read or change it. Returning less stops libcurl.
+    if (transfer.downgraded && IsFollowed(transfer)) {
+        return 0;
+    }
     return size * count;
 }
 
@@ -73,6 +92,18 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const size_t bytes = size * count;
     return transfer.answer.TakeBody(data, bytes) ? bytes : 0;
+}
+
+// libcurl calls this at least once a second while it waits, and after every
+// read; a non-zero return aborts the transfer. A body that has come whole is
+// kept: the stop then takes effect after it, as between pages.
+int OnProgress(void* user, curl_off_t body_total, curl_off_t body_now, curl_off_t, curl_off_t) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (body_total > 0 && body_now >= body_total) {
+        return 0;
+    }
+    transfer.stopped = transfer.stop();
+    return transfer.stopped ? 1 : 0;
 }
 
 bool InitCurl() {
@@ -106,6 +137,7 @@ void SetOptions(CURL* curl, const std::string& url, const DownloadOptions& optio
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connect_timeout_sec);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stall_timeout_sec);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.page_timeout_sec);
     // Time-outs without signals: the download runs on a worker thread.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     // A request goes out the moment it is written, its last piece too: over
@@ -129,6 +161,11 @@ void SetOptions(CURL* curl, const std::string& url, const DownloadOptions& optio
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
+    if (transfer.stop) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
 }
 
 ErrorKind TransferErrorKind(CURLcode code) {
@@ -143,8 +180,12 @@ ErrorKind TransferErrorKind(CURLcode code) {
         case CURLE_PARTIAL_FILE:
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
-        case CURLE_GOT_NOTHING:
             return ErrorKind::kCutShort;
+        // An address the library will not send says nothing of the site: it
+        // is that page's own fault (a serial with a space or a control byte).
+        case CURLE_URL_MALFORMAT:
+        case CURLE_BAD_FUNCTION_ARGUMENT:
+            return ErrorKind::kBadArgument;
         case CURLE_TOO_MANY_REDIRECTS:
         case CURLE_UNSUPPORTED_PROTOCOL:
             return ErrorKind::kRedirect;
@@ -158,6 +199,9 @@ ErrorKind TransferErrorKind(CURLcode code) {
         case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
         case CURLE_SSL_INVALIDCERTSTATUS:
             return ErrorKind::kTls;
+        // Closed before any status line: nothing answered, as when a dead
+        // backend stands behind a live front end.
+        case CURLE_GOT_NOTHING:
         default:
             return ErrorKind::kNetwork;
     }
@@ -191,7 +235,7 @@ Downloader::Downloader(DownloadOptions options) : options_(std::move(options)) {
 Downloader::~Downloader() = default;
 
 DownloadResult Downloader::Fetch(const std::string& url, PageFile& page_file,
-                                 std::string* page_copy) {
+                                 std::string* page_copy, const TransferStop& stop) {
     DownloadResult result;
     if (session_ == nullptr && InitCurl()) {
         auto session = std::make_unique<Session>();
@@ -206,7 +250,7 @@ DownloadResult Downloader::Fetch(const std::string& url, PageFile& page_file,
         return result;
     }
     CURL* curl = session_->curl;
-    Transfer transfer(page_file, page_copy, options_.max_page_bytes);
+    Transfer transfer(curl, page_file, page_copy, options_.max_page_bytes, stop);
     char error_buffer[CURL_ERROR_SIZE] = {};
     SetOptions(curl, url, options_, transfer, error_buffer);
     const CURLcode code = curl_easy_perform(curl);
@@ -218,8 +262,13 @@ DownloadResult Downloader::Fetch(const std::string& url, PageFile& page_file,
     // otherwise add up over the whole run and give up at the sixth.
     curl_easy_reset(curl);
 
+    if (code == CURLE_ABORTED_BY_CALLBACK && transfer.stopped) {
+        transfer.answer.Abandon();
+    }
     Status failure;
-    if (code != CURLE_OK) {
+    if (transfer.downgraded && IsFollowed(transfer)) {
+        failure = Error{ErrorKind::kRedirect, url, "redirect from https to http: not followed"};
+    } else if (code != CURLE_OK) {
         failure = Error{TransferErrorKind(code), url,
                         error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code)};
     }

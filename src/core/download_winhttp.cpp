@@ -1,13 +1,22 @@
 // The pages of the site fetched into the page file with WinHTTP: one direct
 // GET at a time on a session kept for the whole run, whose pool keeps the
 // connection and the TLS session from page to page.
+//
+// The session is asynchronous so that the fetching thread never blocks in
+// WinHTTP: it waits for each call in short slices, asking the stop check and
+// the page's deadline between them, and abandons a call by closing its
+// request handle, which WinHTTP documents as the way to cancel an
+// asynchronous request (closing a synchronous one from another thread is a
+// race it warns against).
 #include <windows.h>
 // Order matters: the security headers need windows.h first.
 #include <wincrypt.h>
 #include <winhttp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -34,6 +43,8 @@ constexpr DWORD kMaxDroppedBody = 64 * 1024;
 // sent, ERROR_WINHTTP_CONNECTION_ERROR.
 constexpr DWORD kSocketTimedOut = 10060;
 constexpr DWORD kSocketReset = 10054;
+// How often a wait asks the stop check and looks at the page's deadline.
+constexpr DWORD kPollMs = 100;
 
 struct InternetCloser {
     void operator()(void* handle) const { WinHttpCloseHandle(handle); }
@@ -70,12 +81,14 @@ ErrorKind KindOf(DWORD error) {
             return ErrorKind::kTimedOut;
         case ERROR_WINHTTP_CONNECTION_ERROR:
         case kSocketReset:
-        case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
             return ErrorKind::kCutShort;
         case ERROR_WINHTTP_REDIRECT_FAILED:
+            return ErrorKind::kRedirect;
+        // An address WinHTTP will not send says nothing of the site: it is
+        // that page's own fault. A redirect to one is told apart in Send.
         case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
         case ERROR_WINHTTP_INVALID_URL:
-            return ErrorKind::kRedirect;
+            return ErrorKind::kBadArgument;
         case ERROR_WINHTTP_SECURE_FAILURE:
         case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
         case ERROR_WINHTTP_SECURE_INVALID_CA:
@@ -87,6 +100,9 @@ ErrorKind KindOf(DWORD error) {
         case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
         case ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED:
             return ErrorKind::kTls;
+        // No status line came: nothing answered, as when a dead backend
+        // stands behind a live front end.
+        case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
         default:
             return ErrorKind::kNetwork;
     }
@@ -247,10 +263,130 @@ std::optional<std::time_t> ParseHttpDate(const std::string& text) {
 
 namespace {
 
+// One asynchronous call at a time on a request, and what WinHTTP reported
+// when it completed. The status callback holds one reference until the
+// request handle has closed, the fetching thread the other, so a call
+// abandoned by a stop may complete after Fetch has returned.
+class Call {
+public:
+    static Call* Make() { return new Call(); }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+    void Complete(DWORD error, DWORD bytes) {
+        error_ = error;
+        bytes_ = bytes;
+        SetEvent(done_);
+    }
+    void Release() {
+        if (refs_.fetch_sub(1) == 1) {
+            delete this;
+        }
+    }
+    // Waits up to ms for the call under way; false when it has not completed.
+    bool Wait(DWORD ms) const { return WaitForSingleObject(done_, ms) == WAIT_OBJECT_0; }
+    DWORD error() const { return error_; }
+    DWORD bytes() const { return bytes_; }
+    // Where a read puts its bytes: it must outlive an abandoned read.
+    char* buffer() { return buffer_; }
+
+private:
+    Call() : done_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    ~Call() { CloseHandle(done_); }
+
+    HANDLE done_;
+    std::atomic<int> refs_{2};
+    DWORD error_ = 0;
+    DWORD bytes_ = 0;
+    char buffer_[kReceiveBufferSize];
+};
+
+struct CallReleaser {
+    void operator()(Call* call) const { call->Release(); }
+};
+using CallRef = std::unique_ptr<Call, CallReleaser>;
+
+void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, void* info, DWORD length) {
+    auto* call = reinterpret_cast<Call*>(context);
+    if (call == nullptr) {
+        return;
+    }
+    switch (status) {
+        case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+        case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+            call->Complete(0, 0);
+            break;
+        case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+            call->Complete(0, length);
+            break;
+        case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+            call->Complete(0, *static_cast<DWORD*>(info));
+            break;
+        case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
+            call->Complete(static_cast<WINHTTP_ASYNC_RESULT*>(info)->dwError, 0);
+            break;
+        case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
+            call->Release();
+            break;
+        default:
+            break;
+    }
+}
+
+// What ends a wait besides the call completing: the user's stop and the
+// page's deadline.
+struct Limits {
+    const TransferStop& stop;
+    std::chrono::steady_clock::time_point deadline;
+    bool stopped = false;
+
+    bool StopNow() {
+        stopped = stopped || (stop && stop());
+        return stopped;
+    }
+};
+
+// The failure a wait ends in when no completion came: the stop, or the
+// page's time running out.
+constexpr DWORD kStoppedError = ERROR_WINHTTP_OPERATION_CANCELLED;
+
+// Waits for the call just started; 0 when it succeeded, else why not. A call
+// still under way when this returns is abandoned with its request handle.
+DWORD Await(const Call& call, Limits& limits) {
+    while (!call.Wait(kPollMs)) {
+        if (limits.StopNow()) {
+            return kStoppedError;
+        }
+        if (std::chrono::steady_clock::now() >= limits.deadline) {
+            return ERROR_WINHTTP_TIMEOUT;
+        }
+    }
+    return call.error();
+}
+
+// Starts a call (false: it failed at once, error in GetLastError) and waits.
+DWORD Run(const Call& call, Limits& limits, BOOL started) {
+    return started ? Await(call, limits) : GetLastError();
+}
+
+// One read of the body; the bytes are in call.buffer(), none at its end. It
+// asks first how much has come and reads no more: Wine's WinHttpReadData
+// waits in the calling thread, even on an asynchronous session, for the
+// rest of what it was asked for, where no stop check can reach it.
+DWORD ReadOnce(HINTERNET request, Call& call, Limits& limits) {
+    if (const DWORD error = Run(call, limits, WinHttpQueryDataAvailable(request, nullptr));
+        error != 0 || call.bytes() == 0) {
+        return error;
+    }
+    const DWORD ready = std::min<DWORD>(call.bytes(), kReceiveBufferSize);
+    return Run(call, limits, WinHttpReadData(request, call.buffer(), ready, nullptr));
+}
+
 // One request on its way: the handles and the failure, if any.
 struct Exchange {
     Internet connection;
     Internet request;
+    CallRef call;
     DWORD error = 0;
 };
 
@@ -276,24 +412,43 @@ void SetRequestOptions(HINTERNET request, const DownloadOptions& options, bool e
     }
 }
 
+// The request handle, with its call: the status callback's reference is
+// handed over with the context value, and given back when the handle closes.
+bool OpenRequest(Exchange& exchange, const Address& address) {
+    exchange.request.reset(WinHttpOpenRequest(
+        exchange.connection.get(), L"GET", address.path.c_str(), nullptr, WINHTTP_NO_REFERER,
+        WINHTTP_DEFAULT_ACCEPT_TYPES, address.secure ? WINHTTP_FLAG_SECURE : 0));
+    if (exchange.request == nullptr) {
+        return false;
+    }
+    Call* call = Call::Make();
+    exchange.call.reset(call);
+    auto context = reinterpret_cast<DWORD_PTR>(call);
+    if (!WinHttpSetOption(exchange.request.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context,
+                          sizeof context)) {
+        call->Release();  // the callback will never see it
+        return false;
+    }
+    return true;
+}
+
 Exchange SendOnce(HINTERNET internet, const Address& address, const DownloadOptions& options,
-                  bool extra_authority) {
+                  bool extra_authority, Limits& limits) {
     Exchange exchange;
     exchange.connection.reset(WinHttpConnect(internet, address.host.c_str(), address.port, 0));
-    if (exchange.connection != nullptr) {
-        exchange.request.reset(WinHttpOpenRequest(
-            exchange.connection.get(), L"GET", address.path.c_str(), nullptr, WINHTTP_NO_REFERER,
-            WINHTTP_DEFAULT_ACCEPT_TYPES, address.secure ? WINHTTP_FLAG_SECURE : 0));
-    }
-    if (exchange.request == nullptr) {
+    if (exchange.connection == nullptr || !OpenRequest(exchange, address)) {
         exchange.error = GetLastError();
         return exchange;
     }
-    SetRequestOptions(exchange.request.get(), options, extra_authority);
-    if (!WinHttpSendRequest(exchange.request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                            WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-        !WinHttpReceiveResponse(exchange.request.get(), nullptr)) {
-        exchange.error = GetLastError();
+    HINTERNET request = exchange.request.get();
+    const Call& call = *exchange.call;
+    SetRequestOptions(request, options, extra_authority);
+    exchange.error =
+        Run(call, limits,
+            WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
+                               0, 0, reinterpret_cast<DWORD_PTR>(&call)));
+    if (exchange.error == 0) {
+        exchange.error = Run(call, limits, WinHttpReceiveResponse(request, nullptr));
     }
     return exchange;
 }
@@ -304,15 +459,22 @@ bool LostOnKeptConnection(DWORD error) {
            error == ERROR_WINHTTP_INVALID_SERVER_RESPONSE;
 }
 
-// Reads the body into the answer until its end, the size cap or a failure.
-Status ReadBody(HINTERNET request, Answer& answer, const std::string& url) {
-    char buffer[kReceiveBufferSize];
+// Reads the body into the answer until its end, the size cap, a failure or
+// a stop. A stop is asked before every read, not only while one waits: a
+// server dripping bytes completes every read quickly. A body that has come
+// to its announced length is kept whatever a stop says.
+Status ReadBody(Exchange& exchange, long long announced, Answer& answer, Limits& limits,
+                const std::string& url) {
+    Call& call = *exchange.call;
     for (;;) {
-        DWORD got = 0;
-        if (!WinHttpReadData(request, buffer, sizeof buffer, &got)) {
-            return FailureOf(GetLastError(), url);
+        const bool whole = announced >= 0 && answer.body_bytes() >= announced;
+        if (!whole && limits.StopNow()) {
+            return FailureOf(kStoppedError, url);
         }
-        if (got == 0 || !answer.TakeBody(buffer, got)) {
+        if (const DWORD error = ReadOnce(exchange.request.get(), call, limits); error != 0) {
+            return FailureOf(error, url);
+        }
+        if (call.bytes() == 0 || !answer.TakeBody(call.buffer(), call.bytes())) {
             return {};
         }
     }
@@ -320,11 +482,10 @@ Status ReadBody(HINTERNET request, Answer& answer, const std::string& url) {
 
 // Reads the short body of an answer that is followed: a request handle
 // closed before its body has been read takes its connection with it.
-void DropBody(HINTERNET request) {
-    char buffer[kReceiveBufferSize];
-    DWORD got = 0;
-    for (DWORD dropped = 0; dropped < kMaxDroppedBody; dropped += got) {
-        if (!WinHttpReadData(request, buffer, sizeof buffer, &got) || got == 0) {
+void DropBody(Exchange& exchange, Limits& limits) {
+    Call& call = *exchange.call;
+    for (DWORD dropped = 0; dropped < kMaxDroppedBody; dropped += call.bytes()) {
+        if (ReadOnce(exchange.request.get(), call, limits) != 0 || call.bytes() == 0) {
             return;
         }
     }
@@ -361,6 +522,10 @@ Result<std::string> RedirectTarget(const std::string& from, const std::string& u
         if (scheme != "http" && scheme != "https") {
             return Error{ErrorKind::kRedirect, url, "redirect to " + scheme + ": not followed"};
         }
+        // What went over https must not be asked for again in the clear.
+        if (scheme == "http" && StartsWithIgnoreCase(from, "https:")) {
+            return Error{ErrorKind::kRedirect, url, "redirect from https to http: not followed"};
+        }
         return std::string(location);
     }
     const size_t host_start = from.find("://") + 3;
@@ -379,25 +544,42 @@ Result<std::string> RedirectTarget(const std::string& from, const std::string& u
     return folder + std::string(location);
 }
 
+// Tells the outcome; whatever a stop cut off is dropped.
+DownloadResult Finish(Answer& answer, const std::string& url, long status, Status transfer,
+                      const Limits& limits, PageFile& page_file) {
+    if (limits.stopped) {
+        answer.Abandon();
+    }
+    return answer.End(url, status, std::move(transfer), page_file);
+}
+
 // Keeps the answer: its body into the page file, checked against the
 // length it announced.
-DownloadResult ReadAnswer(HINTERNET request, const std::string& url, long status, Answer& answer,
-                          PageFile& page_file) {
+DownloadResult ReadAnswer(Exchange& exchange, const std::string& url, long status, Answer& answer,
+                          Limits& limits, PageFile& page_file) {
+    HINTERNET request = exchange.request.get();
     answer.Begin(RetryAfter(request));
-    Status transfer = ReadBody(request, answer, url);
     const long long announced = ContentLength(request);
+    Status transfer = ReadBody(exchange, announced, answer, limits, url);
     if (transfer.ok() && !answer.too_large() && announced >= 0 && answer.body_bytes() < announced) {
         transfer = Error{ErrorKind::kCutShort, url,
                          "body ended after " + std::to_string(answer.body_bytes()) + " of " +
                              std::to_string(announced) + " bytes"};
     }
-    return answer.End(url, status, std::move(transfer), page_file);
+    return Finish(answer, url, status, std::move(transfer), limits, page_file);
 }
 
 Internet OpenInternet(const DownloadOptions& options) {
     // No proxy of the system: the site is always reached directly.
     Internet internet(WinHttpOpen(Widen(kUserAgent).c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY,
-                                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+                                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
+                                  WINHTTP_FLAG_ASYNC));
+    if (internet != nullptr && WinHttpSetStatusCallback(internet.get(), OnStatus,
+                                                        WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
+                                                            WINHTTP_CALLBACK_FLAG_HANDLES,
+                                                        0) == WINHTTP_INVALID_STATUS_CALLBACK) {
+        internet.reset();
+    }
     if (internet != nullptr) {
         const int connect_ms = static_cast<int>(Milliseconds(options.connect_timeout_sec));
         const int stall_ms = static_cast<int>(Milliseconds(options.stall_timeout_sec));
@@ -412,7 +594,10 @@ struct Downloader::Session {
     // Sends the request for address and waits for the answer's headers; url
     // is the page asked for, named in failures.
     Result<Exchange> Send(const std::string& address, const std::string& url,
-                          const DownloadOptions& options);
+                          const DownloadOptions& options, Limits& limits);
+    // Fetches url into the answer, following its redirects.
+    DownloadResult Follow(const std::string& url, Answer& answer, Limits& limits,
+                          PageFile& page_file, const DownloadOptions& options);
 
     Internet internet;
     Certificate authority;  // the extra one of ca_file, if any
@@ -422,15 +607,19 @@ struct Downloader::Session {
 };
 
 Result<Exchange> Downloader::Session::Send(const std::string& address, const std::string& url,
-                                           const DownloadOptions& options) {
+                                           const DownloadOptions& options, Limits& limits) {
     const Result<Address> parts = CrackAddress(address);
     if (!parts.ok()) {
-        return Error{parts.error().kind, url, parts.error().system_text};
+        // The page's own address is its own fault; one a redirect named is
+        // the redirect's.
+        const ErrorKind kind = address == url ? parts.error().kind : ErrorKind::kRedirect;
+        return Error{kind, url, parts.error().system_text};
     }
     const bool extra = authority != nullptr && parts.value().secure;
-    Exchange exchange = SendOnce(internet.get(), parts.value(), options, extra);
-    if (exchange.error != 0 && LostOnKeptConnection(exchange.error) && answered_before) {
-        exchange = SendOnce(internet.get(), parts.value(), options, extra);
+    Exchange exchange = SendOnce(internet.get(), parts.value(), options, extra, limits);
+    if (exchange.error != 0 && LostOnKeptConnection(exchange.error) && answered_before &&
+        !limits.stopped) {
+        exchange = SendOnce(internet.get(), parts.value(), options, extra, limits);
     }
     if (exchange.error != 0) {
         return FailureOf(exchange.error, url);
@@ -442,12 +631,41 @@ Result<Exchange> Downloader::Session::Send(const std::string& address, const std
     return exchange;
 }
 
+DownloadResult Downloader::Session::Follow(const std::string& url, Answer& answer, Limits& limits,
+                                           PageFile& page_file, const DownloadOptions& options) {
+    std::string current = url;
+    for (int redirects = 0;; ++redirects) {
+        Result<Exchange> exchange = Send(current, url, options, limits);
+        if (!exchange.ok()) {
+            return Finish(answer, url, 0, exchange.error(), limits, page_file);
+        }
+        HINTERNET request = exchange.value().request.get();
+        const long status = StatusOf(request);
+        const std::optional<std::wstring> location = HeaderText(request, WINHTTP_QUERY_LOCATION);
+        if (!IsFollowed(status, location && !location->empty())) {
+            return ReadAnswer(exchange.value(), url, status, answer, limits, page_file);
+        }
+        if (redirects == kMaxRedirects) {
+            return Finish(answer, url, status,
+                          Error{ErrorKind::kRedirect, url,
+                                "more than " + std::to_string(kMaxRedirects) + " redirects"},
+                          limits, page_file);
+        }
+        Result<std::string> target = RedirectTarget(current, url, Narrow(*location));
+        if (!target.ok()) {
+            return Finish(answer, url, status, target.error(), limits, page_file);
+        }
+        DropBody(exchange.value(), limits);
+        current = std::move(target.value());
+    }
+}
+
 Downloader::Downloader(DownloadOptions options) : options_(std::move(options)) {}
 
 Downloader::~Downloader() = default;
 
 DownloadResult Downloader::Fetch(const std::string& url, PageFile& page_file,
-                                 std::string* page_copy) {
+                                 std::string* page_copy, const TransferStop& stop) {
     Answer answer(page_file, page_copy, options_.max_page_bytes);
     if (session_ == nullptr || options_.fresh_connections) {
         auto session = std::make_unique<Session>();
@@ -460,31 +678,9 @@ DownloadResult Downloader::Fetch(const std::string& url, PageFile& page_file,
         }
         session_ = std::move(session);
     }
-    std::string current = url;
-    for (int redirects = 0;; ++redirects) {
-        Result<Exchange> exchange = session_->Send(current, url, options_);
-        if (!exchange.ok()) {
-            return answer.End(url, 0, exchange.error(), page_file);
-        }
-        HINTERNET request = exchange.value().request.get();
-        const long status = StatusOf(request);
-        const std::optional<std::wstring> location = HeaderText(request, WINHTTP_QUERY_LOCATION);
-        if (!IsFollowed(status, location && !location->empty())) {
-            return ReadAnswer(request, url, status, answer, page_file);
-        }
-        if (redirects == kMaxRedirects) {
-            return answer.End(url, status,
-                              Error{ErrorKind::kRedirect, url,
-                                    "more than " + std::to_string(kMaxRedirects) + " redirects"},
-                              page_file);
-        }
-        Result<std::string> target = RedirectTarget(current, url, Narrow(*location));
-        if (!target.ok()) {
-            return answer.End(url, status, target.error(), page_file);
-        }
-        DropBody(request);
-        current = std::move(target.value());
-    }
+    Limits limits{
+        stop, std::chrono::steady_clock::now() + std::chrono::seconds(options_.page_timeout_sec)};
+    return session_->Follow(url, answer, limits, page_file, options_);
 }
 
 }  // namespace palvenor

@@ -13,10 +13,12 @@ namespace {
 using std::chrono::milliseconds;
 
 // Worth another try: the network or the server may do better in a moment. A
-// page too large to keep would only be too large again.
+// page too large to keep would only be too large again, an address the
+// transport refuses refused again.
 bool IsTransient(const DownloadResult& result) {
     if (!result.transfer.ok()) {
-        return result.transfer.error().kind != ErrorKind::kTooLarge;
+        const ErrorKind kind = result.transfer.error().kind;
+        return kind != ErrorKind::kTooLarge && kind != ErrorKind::kBadArgument;
     }
     return result.http_status == 429 || result.http_status >= 500;
 }
@@ -59,23 +61,30 @@ milliseconds RetryWait(const RunConfig& config, const DownloadResult& result, si
 }
 
 // Downloads into the page file, trying transient failures again, then pauses.
+// A page whose transfer a stop cut off is neither fetched nor failed, and
+// says nothing of the site: the journal stays before it, so that going on
+// fetches it again.
 DownloadResult Download(RunContext& run, const std::string& url, std::string* page_copy) {
     const RunConfig& config = run.config;
-    DownloadResult result = run.downloader.Fetch(url, run.page_file, page_copy);
-    bool site_lost = run.contact.NoteAttempt(result);
-    for (size_t retry = 0; retry < config.retry_waits.size() && IsTransient(result) && !site_lost;
+    const TransferStop stop = [&run] { return run.StopRequested(); };
+    DownloadResult result = run.downloader.Fetch(url, run.page_file, page_copy, stop);
+    bool site_lost = !result.stopped && run.contact.NoteAttempt(result);
+    for (size_t retry = 0;
+         retry < config.retry_waits.size() && IsTransient(result) && !site_lost && !result.stopped;
          ++retry) {
         if (!WaitUnlessStopped(run, RetryWait(config, result, retry))) {
             break;
         }
-        result = run.downloader.Fetch(url, run.page_file, page_copy);
-        site_lost = run.contact.NoteAttempt(result);
+        result = run.downloader.Fetch(url, run.page_file, page_copy, stop);
+        site_lost = !result.stopped && run.contact.NoteAttempt(result);
+    }
+    if (result.stopped) {
+        run.last_page_answered = false;
+        return result;
     }
     run.contact.NotePage(result);
     run.last_page_answered = result.transfer.ok();
-    if (config.delay.count() > 0) {
-        std::this_thread::sleep_for(config.delay);
-    }
+    WaitUnlessStopped(run, config.delay);
     return result;
 }
 
@@ -84,9 +93,12 @@ void CountFailure(RunContext& run, const std::string& url, Error error) {
     run.outcome.page_failures.push_back({url, std::move(error)});
 }
 
-// True when nothing was counted: the page came whole.
+// True when the page came whole: nothing was counted, and no stop cut it off.
 bool CountIfFailed(RunContext& run, const std::string& url, const DownloadResult& result,
                    Status read) {
+    if (result.stopped) {
+        return false;
+    }
     Status page = PageStatus(url, result);
     if (page.ok()) {
         page = std::move(read);

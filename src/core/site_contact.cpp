@@ -21,6 +21,14 @@ bool Unanswered(const DownloadResult& attempt) {
     }
 }
 
+// An attempt whose address the transport refused before sending anything
+// (a serial with a space or a control byte): it is that page's own fault
+// and says nothing of the site either way.
+bool NeverSent(const DownloadResult& attempt) {
+    return attempt.http_status == 0 && !attempt.transfer.ok() &&
+           attempt.transfer.error().kind == ErrorKind::kBadArgument;
+}
+
 bool HopelessBeforeAnyAnswer(ErrorKind kind) {
     return kind == ErrorKind::kNameNotFound || kind == ErrorKind::kTls ||
            kind == ErrorKind::kTimedOut;
@@ -31,6 +39,9 @@ bool HopelessBeforeAnyAnswer(ErrorKind kind) {
 bool SiteContact::NoteAttempt(const DownloadResult& attempt) {
     if (lost_) {
         return true;
+    }
+    if (NeverSent(attempt)) {
+        return false;
     }
     if (!Unanswered(attempt)) {
         answered_ = answered_ || attempt.http_status > 0;
@@ -47,6 +58,9 @@ bool SiteContact::NoteAttempt(const DownloadResult& attempt) {
 }
 
 void SiteContact::NotePage(const DownloadResult& last) {
+    if (NeverSent(last)) {
+        return;
+    }
     if (!Unanswered(last)) {
         unanswered_pages_ = 0;
         return;

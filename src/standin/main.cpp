@@ -14,7 +14,7 @@ namespace {
 const char kUsage[] =
     "usage: palvenor-standin [--port N] [--scale small|full] [--tls CERT KEY]\n"
     "                        [--rtt-ms N] [--no-keep-alive] [--idle-drop-ms N]\n"
-    "                        [--fault KIND MATCH]...\n"
+    "                        [--fault KIND MATCH]... [--fault-once KIND MATCH]...\n"
     "       palvenor-standin --make-cert CERT KEY\n"
     "       palvenor-standin -h|--help|--version\n"
     "Serves on 127.0.0.1 (port 0: a free one) and prints its address once it listens.\n"
@@ -28,7 +28,9 @@ const char kUsage[] =
     "                  (a 20 MiB body), redirect-file (to file:///etc/passwd),\n"
     "                  redirect-loop, busy (one 503 with Retry-After: 1), nul\n"
     "                  (NUL bytes in the page), invalid-utf8 (in its value cells),\n"
-    "                  layout (200 and an ordinary page of another design)\n"
+    "                  drip (the page one byte every 500 ms), layout (200 and an\n"
+    "                  ordinary page of another design)\n"
+    "--fault-once KIND MATCH  the same for the first matching request only\n"
     "--make-cert writes a self-signed certificate and key for 127.0.0.1 and exits.\n";
 
 struct Arguments {
@@ -64,6 +66,9 @@ std::optional<palvenor::standin::FaultRule> NamedFault(const std::string& kind) 
         rule.mode = FaultMode::NulBytes;
     } else if (kind == "invalid-utf8") {
         rule.mode = FaultMode::InvalidUtf8;
+    } else if (kind == "drip") {
+        rule.mode = FaultMode::SlowDrip;
+        rule.drip_interval_ms = 500;
     } else if (kind == "layout") {
         rule.mode = FaultMode::Layout;
     } else {
@@ -101,12 +106,15 @@ bool Parse(int argc, char** argv, Arguments& args) {
             args.help = true;
         } else if (flag == "--version") {
             args.version = true;
-        } else if (flag == "--fault" && left >= 2) {
+        } else if ((flag == "--fault" || flag == "--fault-once") && left >= 2) {
             auto rule = NamedFault(argv[++i]);
             if (!rule) {
                 return false;
             }
             rule->match = argv[++i];
+            if (flag == "--fault-once") {
+                rule->first_n = 1;
+            }
             args.faults.push_back(*rule);
         } else if (flag == "--no-keep-alive") {
             args.options.max_requests_per_connection = 1;

@@ -47,6 +47,7 @@ private slots:
     void runWithFailedWrites();
     void cancelAnsweredYes();
     void cancelAnsweredNo();
+    void cancelWhileAPageHangs();
     void secondCancelWhileStopping();
     void handOverWhileCancelQuestionOpen();
     void closeDuringRun_data();
@@ -282,6 +283,24 @@ void RunControlTest::cancelAnsweredNo() {
     QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
     QCOMPARE(fx_->Desktop().Messages().back().text, std::string(msg::kDoneQuestion));
     QCOMPARE(RunFixture::CsvLines(w.OutputPath()), 1 + RunFixture::Entries(areas));
+}
+
+// Cancel does not wait for the site: with a stall limit of a minute, a run
+// held in a page that never answers is back to idle within 2 s of Yes.
+void RunControlTest::cancelWhileAPageHangs() {
+    qputenv("PALVENOR_STALL_TIMEOUT", "60");
+    TFrmMain& w = fx_->StartHeldRun({0, 1});
+    fx_->Desktop().answers.push_back({MsgAnswer::Yes, {}});
+    QElapsedTimer since_yes;
+    since_yes.start();
+    w.btnCancel->click();
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    QVERIFY2(since_yes.elapsed() < 2000, qPrintable(QString::number(since_yes.elapsed())));
+    fx_->VerifyIdle();
+    QCOMPARE(w.Model().Status(), RunStatus::Stopped);
+    QCOMPARE(fx_->Desktop().Messages().size(), size_t(1));  // the question only
+    // The held page left no record: only the header is in the file.
+    QCOMPARE(RunFixture::CsvLines(w.OutputPath()), 1);
 }
 
 void RunControlTest::secondCancelWhileStopping() {

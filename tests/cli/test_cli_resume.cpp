@@ -369,5 +369,57 @@ TEST_F(ResumeFixture, JournalBeforeTheHeaderGoesOnWithIt) {
     EXPECT_EQ(ReadFile(Path(kOutput)), ReadFile(Path("whole.csv")));
 }
 
+// Ctrl-C while the site holds a page up, hanging it or dripping it a byte
+// at a time: the run ends at once without that page (no record of it, the
+// file ending in a whole record), and going on fetches it.
+TEST_F(ResumeFixture, CtrlCDoesNotWaitForAPageThatHangsOrDrips) {
+    const std::vector<std::string> site = {"--site-base", site_.BaseUrl()};
+    ASSERT_EQ(
+        Run(With(With(site, {"--areas", "10-14", "--output", "whole.csv"}), {"--delay-ms", "0"})),
+        0);
+    const std::string whole = ReadFile(Path("whole.csv"));
+    const std::vector<std::string> records = RecordTargets(whole);
+    ASSERT_GT(records.size(), 17u);
+    const struct {
+        const char* name;
+        standin::FaultMode mode;
+        std::string match;
+    } cases[] = {
+        {"a detail page hangs", standin::FaultMode::Hang, records[17]},
+        {"a detail page drips", standin::FaultMode::SlowDrip, records[17]},
+        {"a result list hangs", standin::FaultMode::Hang, "&pref=13&expref=43"},
+        {"a result list drips", standin::FaultMode::SlowDrip, "&pref=13&expref=43"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site_.ClearRequests();
+        site_.SetFault({.mode = c.mode, .match = c.match, .first_n = 1, .drip_interval_ms = 200});
+        auto child = Start(With(With(site, kAreas), {"--delay-ms", "0"}));
+        const auto deadline = std::chrono::steady_clock::now() + seconds(30);
+        while (!Asked(c.match) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(milliseconds(5));
+        }
+        ASSERT_TRUE(Asked(c.match)) << "the run never reached the page";
+        std::this_thread::sleep_for(milliseconds(600));  // a few bytes have dripped
+        ASSERT_TRUE(child->Signal(SIGINT));
+        const auto signalled = std::chrono::steady_clock::now();
+        EXPECT_EQ(child->Wait(seconds(2)), 130) << ReadFile(Path("err.txt"));
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, seconds(2));
+        site_.ClearFaults();
+
+        const std::string stopped = ReadFile(Path(kOutput));
+        EXPECT_EQ(whole.rfind(stopped, 0), 0u) << "the stopped file is a prefix of the whole one";
+        EXPECT_TRUE(stopped.ends_with("\r\n"));
+        for (const std::string& target : RecordTargets(stopped)) {
+            EXPECT_NE(target, c.match);
+        }
+        site_.ClearRequests();
+        ASSERT_EQ(Run({"--resume", "--output", kOutput, "--delay-ms", "0"}), 0)
+            << ReadFile(Path("err.txt"));
+        EXPECT_TRUE(Asked(c.match)) << "going on did not fetch the page the stop cut off";
+        EXPECT_EQ(ReadFile(Path(kOutput)), whole);
+    }
+}
+
 }  // namespace
 }  // namespace palvenor::cli

@@ -15,7 +15,8 @@ namespace palvenor::test {
 
 // Routes besides "/page": "/old" redirects to "/new"; "/loop" redirects to
 // itself; "/escape" redirects to a local file; "/cookie" sets a cookie;
-// "/partial" sends the start of a body and then nothing.
+// "/partial" sends the start of a body and then nothing; "/drip" sends a
+// page of 60 bytes, one every 100 ms.
 class DownloadTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -44,6 +44,7 @@ struct DownloadSite::Impl {
     void Record(const httplib::Request& request);
     void Respond(httplib::Response& response);
     void SendPartial(httplib::DataSink& sink);
+    bool SendDrip(size_t offset, httplib::DataSink& sink);
 
     LoopbackServer server;
     std::mutex mutex;
@@ -83,6 +84,14 @@ void DownloadSite::Impl::SendPartial(httplib::DataSink& sink) {
     }
 }
 
+// One byte of kDripBody every 100 ms: never slow enough for a stall limit.
+constexpr char kDripBody[] = "a page that takes its time, one byte after another, for 6 s\n";
+
+bool DownloadSite::Impl::SendDrip(size_t offset, httplib::DataSink& sink) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return !stopping && sink.write(kDripBody + offset, 1);
+}
+
 void DownloadSite::Impl::AddRoutes() {
     auto& http = server.http();
     http.Get("/page", [this](const httplib::Request& request, httplib::Response& response) {
@@ -109,6 +118,13 @@ void DownloadSite::Impl::AddRoutes() {
         Record(request);
         response.set_header("Set-Cookie", "session=abc123; Path=/");
         response.set_content("cookie\n", kHtml);
+    });
+    http.Get("/drip", [this](const httplib::Request& request, httplib::Response& response) {
+        Record(request);
+        response.set_content_provider(sizeof kDripBody - 1, kHtml,
+                                      [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                          return SendDrip(offset, sink);
+                                      });
     });
     http.Get("/partial", [this](const httplib::Request& request, httplib::Response& response) {
         Record(request);

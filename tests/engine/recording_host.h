@@ -27,8 +27,12 @@ public:
     // Asked after every event; true raises the stop flag for good.
     std::function<bool(const Event&)> stop_after = [](const Event&) { return false; };
 
+    // Asked at every poll; true raises the stop flag for good.
+    std::function<bool()> stop_when = [] { return false; };
+
     bool StopRequested() override {
         ++stop_polls;
+        stopped = stopped || stop_when();
         return stopped;
     }
     void SyncInitProgress(const RunCounters& c) override { Record("init", c); }

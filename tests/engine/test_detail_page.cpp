@@ -214,11 +214,17 @@ TEST_F(DetailPageTest, ErrorPageGivesEmptyRecordAndIsCounted) {
 }
 
 TEST_F(DetailPageTest, StopDuringScanStillGivesTheWholeRecord) {
-    // A stop that comes while the page is read does not cut its record: the
-    // registration number at the end of the page is there.
-    host_.stopped = true;
-    const std::vector<std::string> fields = Scan(
-        Page({"<td class=a>資格取得事由</td>", "合格", "<td class=a>登録番号</td>", "x", "1"}));
+    // A stop that comes once the page has come whole, while it is read, does
+    // not cut its record: the registration number at the end of the page is
+    // there. (A stop before that abandons the page.)
+    const std::string page =
+        Page({"<td class=a>資格取得事由</td>", "合格", "<td class=a>登録番号</td>", "x", "1"});
+    host_.stop_when = [this, whole = page.size()] {
+        std::error_code error;
+        return std::filesystem::file_size(config_.page_file_path, error) >= whole && !error;
+    };
+    const std::vector<std::string> fields = Scan(page);
+    EXPECT_TRUE(run_->StopRequested()) << "the stop was not up once the page had come";
     ASSERT_EQ(fields.size(), 16u);
     EXPECT_EQ(fields[ColumnIndex(Column::QualificationGround)], "合格");
     EXPECT_EQ(fields[ColumnIndex(Column::RegistrationNumber)], "1");

@@ -2,6 +2,9 @@
 // found under, and which journals a later run clears away. Runs go against
 // the stand-in site; the output is a Japanese name in a folder with a space.
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
 
 #include "core/durable_file.h"
 #include "core/file_system.h"
@@ -14,7 +17,10 @@ namespace palvenor::test {
 namespace {
 
 using standin::FaultMode;
+using standin::FaultRule;
 using standin::StandinSite;
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
 
 // Area 12 lists several entries; area 2 lists nobody.
 const std::vector<int> kAreas = {2, 12};
@@ -72,6 +78,83 @@ protected:
     RunConfig config_;
     std::string dir_;
 };
+
+// A host whose stop comes from another thread, as the window's Cancel and
+// the command line's Ctrl-C do.
+class ThreadStopHost : public RecordingHost {
+public:
+    bool StopRequested() override { return raised; }
+    std::atomic<bool> raised{false};
+};
+
+// A stop while a page hangs or drips, or while the run pauses after a page,
+// ends the run within a second. A page the stop cut off leaves no record and
+// no failure, the journal stays before it, and going on fetches it and
+// writes the bytes of an uninterrupted run.
+TEST_F(RunJournalTest, StopDoesNotWaitForAPageOrThePause) {
+    const std::string whole = WholeRun();
+    const std::string list = standin::ResultListTarget(12);
+    const std::string detail =
+        standin::DetailTarget(standin::DirectoryFor(standin::Scale::Small).Entry(12, 1));
+    const struct {
+        const char* name;
+        std::optional<FaultRule> fault;
+        std::string held;  // the page in work when the stop comes
+        milliseconds delay;
+        bool cut_off;  // the stop came before that page was whole
+    } cases[] = {
+        {"a result list hangs", FaultRule{.mode = FaultMode::Hang, .match = list}, list,
+         milliseconds(0), true},
+        {"a detail page hangs", FaultRule{.mode = FaultMode::Hang, .match = detail}, detail,
+         milliseconds(0), true},
+        {"a detail page drips",
+         FaultRule{.mode = FaultMode::SlowDrip, .match = detail, .drip_interval_ms = 200}, detail,
+         milliseconds(0), true},
+        {"the pause after a page", std::nullopt, standin::ResultListTarget(2), milliseconds(600000),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site_.ClearRequests();
+        if (c.fault) {
+            site_.SetFault(*c.fault);
+        }
+        RunConfig config = config_;
+        config.delay = c.delay;
+        ThreadStopHost host;
+        Clock::time_point raised_at;
+        std::thread stopper([&] {
+            const auto give_up = Clock::now() + std::chrono::seconds(20);
+            while (!Asked(c.held) && Clock::now() < give_up) {
+                std::this_thread::sleep_for(milliseconds(5));
+            }
+            std::this_thread::sleep_for(milliseconds(600));
+            raised_at = Clock::now();
+            host.raised = true;
+        });
+        const RunOutcome outcome = Execute(config, host);
+        const auto ended = Clock::now();
+        stopper.join();
+        site_.ClearFaults();
+        EXPECT_LT(ended - raised_at, std::chrono::seconds(1));
+        EXPECT_TRUE(outcome.stopped)
+            << outcome.records << " records, site lost " << outcome.site_lost.has_value()
+            << ", failed writes " << outcome.failed_writes;
+        EXPECT_EQ(outcome.failed_pages, 0);
+        EXPECT_TRUE(outcome.resumable);
+        const std::string stopped = ReadFile(config.output_path);
+        EXPECT_EQ(whole.rfind(stopped, 0), 0u) << "the stopped file is a prefix of the whole one";
+        EXPECT_EQ(stopped.find(detail) != std::string::npos, !c.cut_off && c.held == detail);
+
+        site_.ClearRequests();
+        const RunOutcome resumed = Resume();
+        EXPECT_EQ(resumed.failed_pages, 0);
+        EXPECT_EQ(ReadFile(config_.output_path), whole);
+        if (c.cut_off) {
+            EXPECT_TRUE(Asked(c.held)) << "going on did not fetch the page the stop cut off";
+        }
+    }
+}
 
 // The address part of the last record's page, as the site is asked for it.
 std::string LastDetailTarget(const std::string& csv) {

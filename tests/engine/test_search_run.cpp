@@ -205,6 +205,39 @@ TEST_F(SearchRunTest, UntrustedCertificateFetchesNothing) {
     EXPECT_FALSE(outcome.stopped);
 }
 
+// What went over https is not asked for again in the clear: a redirect from
+// the site's https address to an http one fails the page, and the http site
+// never hears of it. The same redirect kept on https is followed.
+TEST_F(SearchRunTest, RedirectFromHttpsToHttpIsRefused) {
+    StandinSite plain(standin::Options{});
+    ASSERT_TRUE(plain.Start(0));
+    standin::Options tls;
+    tls.cert_file = dir_ + "/cert.pem";
+    tls.key_file = dir_ + "/key.pem";
+    ASSERT_TRUE(standin::MakeSelfSignedCertificate(tls.cert_file, tls.key_file));
+    StartSite(tls);
+    config_.download.ca_file = tls.cert_file;
+    config_.areas = {1};
+    const std::string detail =
+        standin::DetailTarget(standin::DirectoryFor(standin::Scale::Small).Entry(1, 0));
+    for (const bool to_http : {true, false}) {
+        SCOPED_TRACE(to_http ? "to http" : "to https");
+        const std::string base = to_http ? plain.BaseUrl() : site_->BaseUrl();
+        site_->SetFault({.mode = FaultMode::Redirect,
+                         .match = "search2",
+                         .first_n = 1,
+                         .location = base + detail});
+        const RunOutcome outcome = Run();
+        EXPECT_FALSE(outcome.site_lost);
+        EXPECT_EQ(outcome.records, to_http ? 0 : 1);
+        ASSERT_EQ(outcome.page_failures.size(), to_http ? 1u : 0u);
+        if (to_http) {
+            EXPECT_EQ(outcome.page_failures[0].error.kind, ErrorKind::kRedirect);
+        }
+    }
+    EXPECT_TRUE(plain.Requests().empty());
+}
+
 TEST_F(SearchRunTest, StopBetweenEntries) {
     StartSite();
     host_.stop_after = [](const RecordingHost::Event& e) {

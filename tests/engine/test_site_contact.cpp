@@ -13,7 +13,9 @@ namespace {
 
 // One attempt: 'A' answered (200), 'E' answered with an error status, 'R'
 // refused, 'T' timed out, 'N' name not found, 'S' TLS failed, 'C' cut short
-// after the headers. '|' ends a page (its last attempt is the one before).
+// after the headers, 'G' got nothing (closed before a status line), 'B' an
+// address the transport refused. '|' ends a page (its last attempt is the
+// one before).
 DownloadResult Attempt(char c) {
     DownloadResult result;
     const auto fail = [&result](ErrorKind kind) { result.transfer = Error{kind, "u", "why"}; };
@@ -39,6 +41,12 @@ DownloadResult Attempt(char c) {
             break;
         case 'S':
             fail(ErrorKind::kTls);
+            break;
+        case 'G':
+            fail(ErrorKind::kNetwork);
+            break;
+        case 'B':
+            fail(ErrorKind::kBadArgument);
             break;
     }
     return result;
@@ -66,6 +74,15 @@ TEST(SiteContactTest, GivesUpWhenItShould) {
         {"A|RRR|RRR|RRR|RRR|RRA|RRR|RRR|", 0, {}},
         {"A|N|N|N|N|", 0, {}},
         {"A|N|N|N|N|N|", 6, ErrorKind::kNameNotFound},
+        // A dead backend behind a live front end: connections taken, nothing said.
+        {"GGG|", 3, ErrorKind::kNetwork},
+        {"A|GGG|GGG|GGG|GGG|GGG|", 16, ErrorKind::kNetwork},
+        // Addresses the transport refuses are the pages' own fault, however many.
+        {"B|B|B|B|B|B|", 0, {}},
+        {"A|B|B|B|B|B|B|B|", 0, {}},
+        // ... and say nothing of it: they neither count nor break a count.
+        {"A|RRR|RRR|B|RRR|RRR|RRR|", 17, ErrorKind::kCannotConnect},
+        {"RR|B|R|", 4, ErrorKind::kCannotConnect},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attempts);
