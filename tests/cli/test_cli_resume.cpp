@@ -156,6 +156,14 @@ protected:
         EXPECT_EQ(child.Wait(seconds(10)), 128 + SIGKILL);
     }
 
+    // The bytes an uninterrupted run of areas 10-14 writes, into whole.csv.
+    std::string WholeRun() {
+        EXPECT_EQ(Run({"--site-base", site_.BaseUrl(), "--delay-ms", "0", "--areas", "10-14",
+                       "--output", "whole.csv"}),
+                  0);
+        return ReadFile(Path("whole.csv"));
+    }
+
     std::string JournalPath() const {
         for (const auto& entry : std::filesystem::directory_iterator(Path("journal"))) {
             return entry.path().string();
@@ -190,10 +198,7 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
 
 TEST_P(CliResumeTest, ResumedRunEqualsAnUninterruptedOneAndAsksNoPageTwice) {
     const std::vector<std::string> site = {"--site-base", site_.BaseUrl()};
-    ASSERT_EQ(
-        Run(With(With(site, {"--areas", "10-14", "--output", "whole.csv"}), {"--delay-ms", "0"})),
-        0);
-    const std::string whole = ReadFile(Path("whole.csv"));
+    const std::string whole = WholeRun();
     const std::vector<std::string> records = RecordTargets(whole);
     ASSERT_GT(records.size(), 25u);
 
@@ -318,8 +323,7 @@ TEST_F(ResumeFixture, RefusesWhatItCannotContinueAndTouchesNothing) {
 // file may grow again it goes on to the bytes of an uninterrupted run.
 TEST_F(ResumeFixture, FailedWriteStopsTheRunThatThenGoesOn) {
     const std::vector<std::string> site = {"--site-base", site_.BaseUrl(), "--delay-ms", "0"};
-    ASSERT_EQ(Run(With(site, {"--areas", "10-14", "--output", "whole.csv"})), 0);
-    const std::string whole = ReadFile(Path("whole.csv"));
+    const std::string whole = WholeRun();
     // Room for the header and about half the records; every page of the
     // stand-in is smaller, so no page is lost to the limit.
     const auto limit = static_cast<rlim_t>(whole.size() / 2);
@@ -353,8 +357,7 @@ TEST_F(ResumeFixture, FailedWriteStopsTheRunThatThenGoesOn) {
 // A journal that stands before the header (a run whose header never reached
 // the disk) goes on with the header.
 TEST_F(ResumeFixture, JournalBeforeTheHeaderGoesOnWithIt) {
-    const std::vector<std::string> site = {"--site-base", site_.BaseUrl(), "--delay-ms", "0"};
-    ASSERT_EQ(Run(With(site, {"--areas", "10-14", "--output", "whole.csv"})), 0);
+    const std::string whole = WholeRun();
     const std::string csv = FullPath(Path(kOutput));
     std::ofstream(csv, std::ios::binary).flush();
     RunCheckpoint start;
@@ -366,7 +369,7 @@ TEST_F(ResumeFixture, JournalBeforeTheHeaderGoesOnWithIt) {
 
     ASSERT_EQ(Run({"--resume", "--output", kOutput, "--delay-ms", "0"}), 0)
         << ReadFile(Path("err.txt"));
-    EXPECT_EQ(ReadFile(Path(kOutput)), ReadFile(Path("whole.csv")));
+    EXPECT_EQ(ReadFile(Path(kOutput)), whole);
 }
 
 // Ctrl-C while the site holds a page up, hanging it or dripping it a byte
@@ -374,10 +377,7 @@ TEST_F(ResumeFixture, JournalBeforeTheHeaderGoesOnWithIt) {
 // file ending in a whole record), and going on fetches it.
 TEST_F(ResumeFixture, CtrlCDoesNotWaitForAPageThatHangsOrDrips) {
     const std::vector<std::string> site = {"--site-base", site_.BaseUrl()};
-    ASSERT_EQ(
-        Run(With(With(site, {"--areas", "10-14", "--output", "whole.csv"}), {"--delay-ms", "0"})),
-        0);
-    const std::string whole = ReadFile(Path("whole.csv"));
+    const std::string whole = WholeRun();
     const std::vector<std::string> records = RecordTargets(whole);
     ASSERT_GT(records.size(), 17u);
     const struct {

@@ -6,15 +6,12 @@
 #include "core/key_fields.h"
 #include "core/page_forms.h"
 #include "core/run_journal.h"
-#include "core/search_run.h"
-#include "engine_fixture.h"
-#include "standin/standin_site.h"
+#include "standin_run_fixture.h"
 
 namespace palvenor::test {
 namespace {
 
 using standin::FaultMode;
-using standin::StandinSite;
 
 // L: a list, D: a detail page; upper case understood, lower case not.
 struct JudgementCase {
@@ -86,33 +83,13 @@ TEST(KeyFieldsTest, ReadsTheFirstTwoFieldsOfARecordLine) {
     }
 }
 
-class PageFormsRunTest : public ::testing::Test {
+class PageFormsRunTest : public StandinRunFixture {
 protected:
-    void SetUp() override {
-        dir_ = MakeTempDir();
-        config_ = QuickConfig(dir_);
-        std::filesystem::create_directory(Utf8Path(dir_ + "/取得 結果"));
-        config_.output_path = dir_ + "/取得 結果/弁理士一覧.csv";
-        ASSERT_TRUE(site_.Start(0));
-        config_.site_base = site_.BaseUrl();
-    }
-    void TearDown() override {
-        site_.Stop();
-        std::filesystem::remove_all(dir_);
-    }
-    RunOutcome Run(const RunConfig& config) {
-        RecordingHost host;
-        return Execute(config, host);
-    }
-    int Failed(const RunOutcome& outcome, ErrorKind kind) const {
+    static int Failed(const RunOutcome& outcome, ErrorKind kind) {
         return static_cast<int>(
             std::count_if(outcome.page_failures.begin(), outcome.page_failures.end(),
                           [kind](const auto& f) { return f.error.kind == kind; }));
     }
-
-    StandinSite site_{standin::Options{}};
-    RunConfig config_;
-    std::string dir_;
 };
 
 // Areas 52 and 2 list one entry and nobody; area 12 lists seven.
@@ -155,12 +132,9 @@ TEST_F(PageFormsRunTest, RedesignedPagesAreToldAndStopTheRun) {
 // untroubled run's.
 TEST_F(PageFormsRunTest, DetailPageNotUnderstoodIsFetchedAgainOnResume) {
     config_.areas = {12};
-    RunConfig whole_config = config_;
-    whole_config.output_path = dir_ + "/whole.csv";
-    ASSERT_EQ(Run(whole_config).records, 7);
-    const std::string whole = ReadFile(whole_config.output_path);
-    const size_t at = whole.rfind("/area/search2.php");
-    const std::string last_page = whole.substr(at, whole.find('"', at) - at);
+    const std::string whole = WholeRun();
+    ASSERT_EQ(std::count(whole.begin(), whole.end(), '\n'), 1 + 7);
+    const std::string last_page = LastDetailTarget(whole);
 
     site_.SetFault({.mode = FaultMode::Layout, .match = last_page});
     const RunOutcome first = Run(config_);
@@ -168,11 +142,7 @@ TEST_F(PageFormsRunTest, DetailPageNotUnderstoodIsFetchedAgainOnResume) {
     EXPECT_TRUE(first.resumable);
     site_.ClearFaults();
 
-    Result<ResumePoint> point = FindUnfinishedRun(config_.journal_folder, config_.output_path);
-    ASSERT_TRUE(point);
-    RunConfig again = config_;
-    again.resume = *point;
-    const RunOutcome resumed = Run(again);
+    const RunOutcome resumed = Resume();
     EXPECT_EQ(resumed.failed_pages, 0);
     EXPECT_EQ(ReadFile(config_.output_path), whole);
 }

@@ -9,74 +9,28 @@
 #include "core/durable_file.h"
 #include "core/file_system.h"
 #include "core/run_journal.h"
-#include "core/search_run.h"
-#include "engine_fixture.h"
-#include "standin/standin_site.h"
+#include "standin_run_fixture.h"
 
 namespace palvenor::test {
 namespace {
 
 using standin::FaultMode;
 using standin::FaultRule;
-using standin::StandinSite;
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
 // Area 12 lists several entries; area 2 lists nobody.
 const std::vector<int> kAreas = {2, 12};
 
-class RunJournalTest : public ::testing::Test {
+class RunJournalTest : public StandinRunFixture {
 protected:
     void SetUp() override {
-        dir_ = MakeTempDir();
-        config_ = QuickConfig(dir_);
-        std::filesystem::create_directory(Utf8Path(dir_ + "/取得 結果"));
-        config_.output_path = dir_ + "/取得 結果/弁理士一覧.csv";
+        StandinRunFixture::SetUp();
         config_.areas = kAreas;
-        ASSERT_TRUE(site_.Start(0));
-        config_.site_base = site_.BaseUrl();
-    }
-    void TearDown() override {
-        site_.Stop();
-        std::filesystem::remove_all(dir_);
-    }
-
-    RunOutcome Run(const RunConfig& config) {
-        RecordingHost host;
-        return Execute(config, host);
-    }
-    // The bytes a run without any trouble writes.
-    std::string WholeRun() {
-        RunConfig whole = config_;
-        whole.output_path = dir_ + "/whole.csv";
-        EXPECT_EQ(Run(whole).failed_pages, 0);
-        return ReadFile(whole.output_path);
     }
     std::string Journal() const {
         return JournalPathFor(config_.journal_folder, FullPath(config_.output_path));
     }
-    // Goes on with the run the journal names, as the command line's --resume.
-    RunOutcome Resume() {
-        Result<ResumePoint> point = FindUnfinishedRun(config_.journal_folder, config_.output_path);
-        EXPECT_TRUE(point) << (point ? "" : DescribeKind(point.error()));
-        RunConfig again = config_;
-        if (point) {
-            again.resume = *point;
-        }
-        return Run(again);
-    }
-    static std::string DescribeKind(const Error& error) {
-        return "error kind " + std::to_string(static_cast<int>(error.kind));
-    }
-    bool Asked(const std::string& target) const {
-        const auto requests = site_.Requests();
-        return std::any_of(requests.begin(), requests.end(),
-                           [&](const auto& r) { return r.target == target; });
-    }
-
-    StandinSite site_{standin::Options{}};
-    RunConfig config_;
-    std::string dir_;
 };
 
 // A host whose stop comes from another thread, as the window's Cancel and
@@ -154,12 +108,6 @@ TEST_F(RunJournalTest, StopDoesNotWaitForAPageOrThePause) {
             EXPECT_TRUE(Asked(c.held)) << "going on did not fetch the page the stop cut off";
         }
     }
-}
-
-// The address part of the last record's page, as the site is asked for it.
-std::string LastDetailTarget(const std::string& csv) {
-    const size_t at = csv.rfind("/area/search2.php");
-    return csv.substr(at, csv.find('"', at) - at);
 }
 
 // A page of the last area that got no answer is fetched when the run goes
