@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/area_suggestions.h"
 #include "cli/cli_texts.h"
 #include "core/areas.h"
 #include "core/whole_number.h"
@@ -76,15 +77,14 @@ Error Refused(std::string sentence) {
     return Error{ErrorKind::kBadArgument, std::move(sentence), {}};
 }
 
-// The name, the areas whose names begin with it, and where the list is.
+// The name, the areas it may have meant, and where the list is. Only
+// suggested: a run never guesses which area was meant.
 Error UnknownName(const std::string& item) {
     std::string sentence = text::kUnknownArea + item;
     std::string candidates;
-    for (const char* name : AreaNames) {
-        if (!item.empty() && std::string_view(name).substr(0, item.size()) == item) {
-            candidates += candidates.empty() ? "" : ", ";
-            candidates += name;
-        }
+    for (const int area : SuggestAreas(item)) {
+        candidates += candidates.empty() ? "" : ", ";
+        candidates += AreaNames[area];
     }
     if (!candidates.empty()) {
         sentence += "\n" + std::string(text::kAreaCandidates) + candidates;

@@ -14,7 +14,7 @@ namespace palvenor::cli {
 // ASCII forms, and spaces around an item are ignored. Gives the indexes
 // ascending and without duplicates; an unknown or empty item fails with
 // ErrorKind::kBadArgument, its detail saying which (for an unknown name, also
-// the areas it begins and where the whole list is).
+// the areas it may have meant and where the whole list is).
 Result<std::vector<int>> ParseAreaList(const std::string& list);
 
 }  // namespace palvenor::cli

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/area_suggestions.h"
 #include "cli/cli_options.h"
 #include "core/areas.h"
 
@@ -82,7 +83,49 @@ INSTANTIATE_TEST_SUITE_P(
                     Refuses({"--areas", "東京"},
                             "東京\n候補: 東京都23区, 東京都23区以外\n取得エリアの番号と名前は "
                             "palvenor-cli --list-areas"),
-                    Refuses({"--areas", "大坂府"}, "大坂府\n取得エリアの番号と名前は")));
+                    // A slip of one character is suggested, never taken.
+                    Refuses({"--areas", "大坂府"},
+                            "大坂府\n候補: 大阪府大阪市, 大阪府北部, 大阪府東部, 大阪府南部\n"
+                            "取得エリアの番号と名前は"),
+                    Refuses({"--areas", "0,北海到"}, "北海到\n候補: 北海道\n")));
+
+// What a mistyped name suggests: the names it is a few characters away from
+// the start of, and none that only shares a character with it.
+struct SuggestionCase {
+    const char* typed;
+    std::vector<std::string> names;
+};
+
+TEST(AreaSuggestionTest, SuggestsNamesFewEditsAwayAndNothingFarther) {
+    const SuggestionCase cases[] = {
+        {"大坂府", {"大阪府大阪市", "大阪府北部", "大阪府東部", "大阪府南部"}},
+        {"大阪阪府", {"大阪府大阪市", "大阪府北部", "大阪府東部", "大阪府南部"}},
+        {"東京", {"東京都23区", "東京都23区以外"}},
+        {"東京都23区以内", {"東京都23区", "東京都23区以外"}},
+        {"北海到", {"北海道"}},
+        {"神奈河県", {"神奈川県"}},
+        {"鹿児県", {"鹿児島県"}},
+        {"愛知県名護屋市", {"愛知県名古屋市", "愛知県名古屋市以外"}},
+        {"和歌山", {"和歌山県"}},
+        {"大", {"大阪府大阪市", "大阪府北部", "大阪府東部", "大阪府南部", "大分県"}},
+        // Two characters one apart from a name share half of it: no slip.
+        {"大分", {"大分県"}},
+        {"京都", {"京都府"}},
+        {"東北", {}},
+        {"名古屋", {}},
+        {"ALL", {}},
+        {"", {}},
+        {"\xff\xfe\xfd", {}},
+    };
+    for (const SuggestionCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::vector<std::string> names;
+        for (const int area : SuggestAreas(c.typed)) {
+            names.push_back(AreaNames[area]);
+        }
+        EXPECT_EQ(names, c.names);
+    }
+}
 
 struct OutputCase {
     std::vector<std::string> args;
