@@ -97,9 +97,11 @@ int RunWithOptions(const CliOptions& options) {
     // the file between the reading and the run.
     InstanceLock lock;
     if (!lock.Acquire(DefaultLockPath())) {
-        PrintError(text::kAnotherInstance);
+        PrintError(lock.HolderRunning() ? text::kAnotherInstance : text::kWindowOpen);
         return kExitCannotRun;
     }
+    // The command line holds the lock only to run.
+    InstanceLock::MarkRunning(true);
     Result<RunConfig> config = AssembleRun(inputs);
     if (!config) {
         PrintError(DescribeSetupError(config.error()));

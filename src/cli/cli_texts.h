@@ -18,8 +18,11 @@ inline constexpr char kResumeHintFormat[] =
 inline constexpr char kRunFailed[] = "予期しないエラーのため取得処理を途中で終了しました: ";
 inline constexpr char kFailedAddressPrefix[] = "  取得できなかったページ: ";
 
+// Another instance holds the lock: a run in progress, or a window merely open.
 inline constexpr char kAnotherInstance[] =
     "Palvenor は既に実行中です。実行中の取得処理が終わってから、もう一度実行してください。";
+inline constexpr char kWindowOpen[] =
+    "Palvenor のウィンドウが開いています。ウィンドウを閉じてから実行してください。";
 
 // Progress display.
 inline constexpr char kRemaining[] = "残り 約 ";

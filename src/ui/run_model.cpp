@@ -6,6 +6,7 @@
 
 #include "core/areas.h"
 #include "core/error_text.h"
+#include "core/instance_lock.h"
 #include "core/messages.h"
 #include "core/output_name.h"
 #include "core/paths.h"
@@ -56,6 +57,7 @@ void RunModel::btnActionClick() {
     FRunStatus = RunStatus::Normal;
     EnterRunningState();
     FPhase = Phase::Running;
+    InstanceLock::MarkRunning(true);
     FWorker.StartWorker(*std::move(config));
 }
 
@@ -275,6 +277,7 @@ void RunModel::SyncFinish(const RunOutcome& outcome) {
         return;
     }
     FPhase = Phase::Finishing;
+    InstanceLock::MarkRunning(false);
     FOutcome = outcome;
     if (FRunStatus == RunStatus::Normal && !outcome.found_any) {
         FRunStatus = RunStatus::NothingFound;

@@ -413,15 +413,57 @@ TEST_F(CliRunTest, SigtermStopsTheRunAndKeepsAWellFormedFile) {
     EXPECT_LT(ListedAreas().size(), static_cast<size_t>(kAreaCount));
 }
 
-TEST_F(CliRunTest, SecondInstanceIsRefusedBeforeTouchingTheFile) {
-    InstanceLock first;
-    ASSERT_TRUE(first.Acquire(Path("palvenor.lock")));
-    std::ofstream(Path("keep.csv")) << "the other run's file";
-    const RunResult result = Run({"--areas", "0", "--delay-ms", "0", "--output", "keep.csv"});
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_TRUE(Contains(result.err, text::kAnotherInstance)) << result.err;
-    EXPECT_EQ(ReadFile(Path("keep.csv")), "the other run's file");
+// A second instance is refused before it touches the file, and says what
+// holds the lock: a window merely open is to be closed; a run in progress,
+// the window's or another command line's, is to be waited for.
+TEST_F(CliRunTest, SecondInstanceIsRefusedBeforeTouchingTheFileAndSaysWhy) {
+    std::ofstream(Path("弁理士一覧.csv")) << "the other run's file";
+    const auto expect_refused = [this](const char* told, const char* not_told) {
+        const RunResult result = Run({"--areas", "0", "--delay-ms", "0"});
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_TRUE(Contains(result.err, told)) << result.err;
+        EXPECT_FALSE(Contains(result.err, not_told)) << result.err;
+        EXPECT_EQ(ReadFile(Path("弁理士一覧.csv")), "the other run's file");
+    };
+    {
+        InstanceLock window;
+        ASSERT_TRUE(window.Acquire(Path("palvenor.lock")));
+        {
+            SCOPED_TRACE("a window open");
+            expect_refused(text::kWindowOpen, text::kAnotherInstance);
+        }
+        InstanceLock::MarkRunning(true);
+        {
+            SCOPED_TRACE("the window's run");
+            expect_refused(text::kAnotherInstance, text::kWindowOpen);
+        }
+        InstanceLock::MarkRunning(false);
+        {
+            SCOPED_TRACE("the window's run ended");
+            expect_refused(text::kWindowOpen, text::kAnotherInstance);
+        }
+    }
     EXPECT_TRUE(Targets().empty());
+
+    SCOPED_TRACE("another command line's run, held up by a page that hangs");
+    site_.SetFault({standin::FaultMode::Hang, "search1.php", 1});
+    std::vector<std::string> env = test::CleanEnvironment();
+    env.push_back("PALVENOR_SITE_BASE=" + site_base_);
+    env.push_back("PALVENOR_PAGE_FILE=" + Path("tmp.dat"));
+    env.push_back("PALVENOR_LOCK_FILE=" + Path("palvenor.lock"));
+    env.push_back("PALVENOR_SETTINGS_FILE=" + Path("kst.ini"));
+    env.push_back("PALVENOR_JOURNAL_DIR=" + Path("journal"));
+    test::ChildProcess first({PALVENOR_CLI_PATH, "--areas", "12", "--output", "最初 の 取得.csv"},
+                             env, dir_, Path("first-out.txt"), Path("first-err.txt"));
+    ASSERT_TRUE(first.Started());
+    const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+    while (Targets().empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    ASSERT_FALSE(Targets().empty()) << "the first run never asked for its page";
+    expect_refused(text::kAnotherInstance, text::kWindowOpen);
+    ASSERT_TRUE(first.Signal(SIGINT));
+    EXPECT_EQ(first.Wait(seconds(10)), 130) << ReadFile(Path("first-err.txt"));
 }
 
 TEST_F(CliRunTest, QuietRunPrintsNothingOnStderr) {

@@ -193,6 +193,43 @@ TEST(InstanceLockTest, SecondHolderRefused) {
     std::filesystem::remove_all(dir);
 }
 
+// What a process refused the lock learns of its holder: a run in progress
+// only between the holder's marks, and nothing from a holder that is gone,
+// even one that went during a run.
+TEST(InstanceLockTest, RefusedProcessLearnsWhetherARunIsInProgress) {
+    const std::string dir = test::MakeTempDir();
+    std::filesystem::create_directory(test::Utf8Path(dir + "/実行 ロック"));
+    const std::string path = dir + "/実行 ロック/Kestova_Search";
+    const auto holder_running = [&path] {
+        InstanceLock refused;
+        EXPECT_FALSE(refused.Acquire(path));
+        return refused.HolderRunning();
+    };
+    {
+        InstanceLock holder;
+        ASSERT_TRUE(holder.Acquire(path));
+        EXPECT_FALSE(holder_running()) << "open, before any run";
+        InstanceLock::MarkRunning(true);
+        EXPECT_TRUE(holder_running()) << "a run in progress";
+        InstanceLock::MarkRunning(true);
+        EXPECT_TRUE(holder_running()) << "marked twice";
+        InstanceLock::MarkRunning(false);
+        EXPECT_FALSE(holder_running()) << "the run ended";
+        InstanceLock::MarkRunning(true);
+    }
+    {
+        InstanceLock next;
+        ASSERT_TRUE(next.Acquire(path));
+        EXPECT_FALSE(holder_running()) << "the mark of a holder gone during its run";
+    }
+    // No lock held: nothing to mark, and the next holder starts unmarked.
+    InstanceLock::MarkRunning(true);
+    InstanceLock last;
+    ASSERT_TRUE(last.Acquire(path));
+    EXPECT_FALSE(holder_running()) << "marked while nobody held the lock";
+    std::filesystem::remove_all(test::Utf8Path(dir));
+}
+
 TEST(InstanceLockTest, PlantedLinkIsNeverFollowed) {
 #ifdef _WIN32
     GTEST_SKIP() << "the lock is a named mutex on Windows, no file a link could point elsewhere";
