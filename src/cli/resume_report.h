@@ -12,7 +12,7 @@ namespace palvenor::cli {
 // carried over from earlier runs.
 void PrintResumeNotes(const RunOutcome& outcome, std::FILE* err);
 
-// How to go on with a run that left its journal.
+// How to go on with a run that left its journal and wrote a record.
 void PrintResumeHint(const RunOutcome& outcome, const std::string& output_path, std::FILE* out);
 
 }  // namespace palvenor::cli

@@ -93,6 +93,15 @@ bool IsJournalOf(const std::string& journal_folder, const std::string& csv,
     return std::ranges::find(paths, journal_path) != paths.end();
 }
 
+// A run that stands where it began has taken nothing from its site: every
+// checkpoint after the first follows a page the site answered, so no list
+// was answered before this one, and no area was passed as empty.
+bool StandsAtStart(const ResumePoint& point) {
+    const RunCheckpoint& at = point.at;
+    return at.records == 0 && at.entries_done == 0 && !point.header.areas.empty() &&
+           at.area == point.header.areas.front();
+}
+
 }  // namespace
 
 Result<ResumePoint> FindUnfinishedRun(const std::string& journal_folder,
@@ -117,7 +126,7 @@ Result<ResumePoint> FindUnfinishedRun(const std::string& journal_folder,
 
 Status CheckSameRun(const ResumePoint& point, const std::optional<std::string>& site_base,
                     const std::optional<std::vector<int>>& areas) {
-    if (site_base && *site_base != point.header.site_base) {
+    if (site_base && *site_base != point.header.site_base && !StandsAtStart(point)) {
         return Error{ErrorKind::kJournalOtherSite, point.header.site_base, {}};
     }
     if (areas && InListOrder(*areas) != point.header.areas) {

@@ -26,8 +26,10 @@ Result<ResumePoint> FindUnfinishedRun(const std::string& journal_folder,
                                       const std::string& csv_path);
 
 // Whether the run may go on as asked: site_base and areas, when given, must
-// be the journal's. Fails with kJournalOtherSite or kJournalOtherAreas, the
-// detail what the journal holds.
+// be the journal's. Another site_base is taken only while the journal stands
+// where its run began (no list page answered, no record written): a run
+// that never reached its site may go on with a corrected address. Fails with
+// kJournalOtherSite or kJournalOtherAreas, the detail what the journal holds.
 Status CheckSameRun(const ResumePoint& point, const std::optional<std::string>& site_base,
                     const std::optional<std::vector<int>>& areas);
 

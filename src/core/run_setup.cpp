@@ -104,7 +104,7 @@ Result<RunConfig> AssembleResume(const RunInputs& inputs, const std::string& set
     if (Status same = CheckSameRun(*point, site_base, inputs.areas); !same.ok()) {
         return same.error();
     }
-    config.site_base = point->header.site_base;
+    config.site_base = site_base.value_or(point->header.site_base);
     config.areas = point->header.areas;
     config.resume = *std::move(point);
     return config;

@@ -25,7 +25,8 @@ struct RunInputs {
     std::optional<std::chrono::milliseconds> delay;
     // Go on with the unfinished run that wrote output_path: its areas and
     // site are the journal's, and site_base and areas, when given, must
-    // match them.
+    // match them (site_base may differ while the run stands where it began,
+    // as CheckSameRun; it is then the site the run goes on with).
     bool resume = false;
 };
 

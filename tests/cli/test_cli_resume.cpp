@@ -318,6 +318,86 @@ TEST_F(ResumeFixture, RefusesWhatItCannotContinueAndTouchesNothing) {
     }
 }
 
+// A run against a wrong address keeps no record and offers no way on; what
+// it may go on with depends on what the wrong site answered. Nothing (no
+// server at that port): the corrected address goes on from the start, to
+// the bytes of an uninterrupted run. Error pages for the first lists: those
+// areas were passed, and would be skipped on the corrected site, so another
+// address is refused.
+TEST_F(ResumeFixture, AnotherAddressGoesOnOnlyWhileNoListWasAnswered) {
+    const std::string whole = WholeRun();
+    standin::StandinSite wrong{standin::Options{}};
+    ASSERT_TRUE(wrong.Start(0));
+    const std::string unanswering = wrong.BaseUrl();
+    wrong.Stop();
+    const struct {
+        const char* name;
+        std::function<std::string()> run_against_wrong_site;
+        bool goes_on;
+    } cases[] = {
+        {"nothing answered",
+         [&] {
+             EXPECT_EQ(Run(With({"--site-base", unanswering, "--delay-ms", "0"}, kAreas)), 3);
+             EXPECT_TRUE(Contains(ReadFile(Path("err.txt")), unanswering.substr(7)))
+                 << ReadFile(Path("err.txt"));
+             return ReadFile(Path("out.txt"));
+         },
+         true},
+        {"error pages for the first lists",
+         [&] {
+             standin::StandinSite answering{standin::Options{}};
+             EXPECT_TRUE(answering.Start(0));
+             answering.AddFault({standin::FaultMode::Hang, "&pref=13&expref=43", 1});
+             answering.AddFault({.mode = standin::FaultMode::Status, .status = 404});
+             auto child =
+                 Start(With({"--site-base", answering.BaseUrl(), "--delay-ms", "0"}, kAreas));
+             const auto deadline = std::chrono::steady_clock::now() + seconds(30);
+             const auto hung = [&answering] {
+                 for (const auto& request : answering.Requests()) {
+                     if (Contains(request.target, "&pref=13&expref=43")) {
+                         return true;
+                     }
+                 }
+                 return false;
+             };
+             while (!hung() && std::chrono::steady_clock::now() < deadline) {
+                 std::this_thread::sleep_for(milliseconds(5));
+             }
+             EXPECT_TRUE(hung()) << "the run never reached the third area";
+             EXPECT_TRUE(child->Signal(SIGINT));
+             EXPECT_EQ(child->Wait(seconds(10)), 130);
+             answering.Stop();
+             return ReadFile(Path("out.txt"));
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Path("journal"));
+        std::filesystem::remove(Path(kOutput));
+        const std::string out = c.run_against_wrong_site();
+        EXPECT_FALSE(Contains(out, "--resume")) << "a way on was offered: " << out;
+        ASSERT_FALSE(JournalPath().empty());
+        const std::string journal = ReadFile(JournalPath());
+        const std::string header_only = ReadFile(Path(kOutput));
+        site_.ClearRequests();
+        const int code = Run(
+            {"--resume", "--output", kOutput, "--site-base", site_.BaseUrl(), "--delay-ms", "0"});
+        if (c.goes_on) {
+            EXPECT_EQ(code, 0) << ReadFile(Path("err.txt"));
+            EXPECT_EQ(ReadFile(Path(kOutput)), whole);
+            EXPECT_TRUE(JournalPath().empty());
+        } else {
+            EXPECT_EQ(code, 2);
+            EXPECT_TRUE(Contains(ReadFile(Path("err.txt")), msg::kJournalOtherSite))
+                << ReadFile(Path("err.txt"));
+            EXPECT_EQ(ReadFile(Path(kOutput)), header_only);
+            EXPECT_EQ(ReadFile(JournalPath()), journal);
+            EXPECT_TRUE(Targets().empty());
+        }
+    }
+}
+
 // A disk that fills part-way: the run stops at the first write that fails,
 // keeps its journal at the last whole record and says what to mend; once the
 // file may grow again it goes on to the bytes of an uninterrupted run.

@@ -41,6 +41,8 @@ struct ReportCase {
     int exit_code;
     std::vector<std::string> out_has;
     std::vector<std::string> err_has;
+    // Lines that must not be printed at all.
+    std::vector<std::string> out_lacks = {};
 };
 
 std::vector<ReportCase> Cases() {
@@ -67,8 +69,20 @@ std::vector<ReportCase> Cases() {
     later_writes.failed_writes = 2;
     later_writes.records_before_failed_write = 5;
     later_writes.output_error = writes.output_error;
-    RunOutcome resumable_write = writes;
+    RunOutcome resumable_write = later_writes;
     resumable_write.resumable = true;
+    RunOutcome first_write_left_journal = writes;
+    first_write_left_journal.resumable = true;
+    // The journal of a site never reached: every list page unanswered.
+    RunOutcome never_reached = Opened(0);
+    never_reached.resumable = true;
+    never_reached.failed_pages = 1;
+    never_reached.page_failures = {
+        {"http://127.0.0.1:1/a",
+         {ErrorKind::kCannotConnect, "http://127.0.0.1:1/a", "Connection refused"}}};
+    never_reached.site_lost = Error{ErrorKind::kCannotConnect, "127.0.0.1", {}};
+    RunOutcome stopped_resumable = stopped;
+    stopped_resumable.resumable = true;
     RunOutcome redesigned = Opened(0);
     redesigned.failed_pages = 1;
     redesigned.layout_changed = Error{ErrorKind::kPageNotUnderstood, "http://127.0.0.1:1/l", {}};
@@ -120,6 +134,25 @@ std::vector<ReportCase> Cases() {
          3,
          {"palvenor-cli --resume --output 弁理士一覧.csv で続きから取得できます。"},
          {std::string("palvenor-cli: ") + msg::kFreeSpaceToGoOn + "\n"}},
+        {"stopped, the run can go on",
+         stopped_resumable,
+         130,
+         {"palvenor-cli --resume --output 弁理士一覧.csv で続きから取得できます。"},
+         {"1 ページ"}},
+        // Nothing kept: going on would be running again, and the hint would
+        // send a corrected address to a journal of the wrong one.
+        {"write failed before a record, journal left",
+         first_write_left_journal,
+         3,
+         {"最初の失敗までに 0 件を書き込みました。"},
+         {msg::kFreeSpaceToGoOn},
+         {"--resume"}},
+        {"site never reached, journal left",
+         never_reached,
+         3,
+         {},
+         {"1 ページを取得できませんでした。"},
+         {"--resume"}},
         // Not "nothing found": the pages were not understood.
         {"redesigned site",
          redesigned,
@@ -147,6 +180,9 @@ TEST(ReportTest, ExitCodeAndLinesFollowTheOutcome) {
         }
         for (const std::string& text : c.err_has) {
             EXPECT_NE(printed.err.find(text), std::string::npos) << c.what << ": " << printed.err;
+        }
+        for (const std::string& text : c.out_lacks) {
+            EXPECT_EQ(printed.out.find(text), std::string::npos) << c.what << ": " << printed.out;
         }
         if (c.err_has.empty()) {
             EXPECT_EQ(printed.err, "") << c.what;
