@@ -29,6 +29,7 @@
 #include "core/download_answer.h"
 #include "core/pem_certificate_windows.h"
 #include "core/site.h"
+#include "core/system_message_windows.h"
 #include "core/wide_text.h"
 
 namespace palvenor {
@@ -110,19 +111,13 @@ ErrorKind KindOf(DWORD error) {
 
 // The system's words for a WinHTTP or socket error, with its number.
 std::string ErrorText(DWORD error) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
-            FORMAT_MESSAGE_IGNORE_INSERTS,
-        GetModuleHandleW(L"winhttp.dll"), error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string words = length > 0 ? Trim(Narrow(std::wstring_view(text, length))) : "";
-    LocalFree(text);
+    const std::string words = SystemMessage(error, L"winhttp.dll");
     const std::string number = "error " + std::to_string(error);
     return words.empty() ? number : words + " (" + number + ")";
 }
 
 Error FailureOf(DWORD error, const std::string& url) {
-    return Error{KindOf(error), url, ErrorText(error)};
+    return Error{KindOf(error), url, ErrorText(error), error};
 }
 
 Result<Address> CrackAddress(const std::string& url) {
@@ -613,7 +608,7 @@ Result<Exchange> Downloader::Session::Send(const std::string& address, const std
         // The page's own address is its own fault; one a redirect named is
         // the redirect's.
         const ErrorKind kind = address == url ? parts.error().kind : ErrorKind::kRedirect;
-        return Error{kind, url, parts.error().system_text};
+        return Error{kind, url, parts.error().system_text, parts.error().system_code};
     }
     const bool extra = authority != nullptr && parts.value().secure;
     Exchange exchange = SendOnce(internet.get(), parts.value(), options, extra, limits);

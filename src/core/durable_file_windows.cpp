@@ -7,6 +7,7 @@
 
 #include "core/durable_file.h"
 #include "core/file_system.h"
+#include "core/system_message_windows.h"
 #include "core/wide_text.h"
 
 namespace palvenor {
@@ -16,8 +17,11 @@ Status MakeDurable(std::FILE* file, const std::string& path) {
         return FileError(errno, path);
     }
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle)) {
-        return FileError(EIO, path);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return FileError(EBADF, path);
+    }
+    if (!FlushFileBuffers(handle)) {
+        return FileErrorOfCode(GetLastError(), path);
     }
     return {};
 }

@@ -66,7 +66,17 @@ std::int64_t OpenFileSize(int fd, bool* regular);
 bool StillHasName(int fd);
 void CloseFile(int fd);
 
-// The system's description of an errno value.
+// The C runtime's description of an errno value.
 std::string ErrnoText(int error_number);
+
+// Why a file operation failed, as the system tells it: on Windows the system's
+// error code behind the errno and its words in the user's language (the C
+// runtime's words where the system has none); on Linux no code, and the
+// errno's words.
+struct SystemReason {
+    std::uint32_t code = 0;
+    std::string text;
+};
+SystemReason ReasonOf(int error_number);
 
 }  // namespace palvenor

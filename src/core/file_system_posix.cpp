@@ -146,4 +146,8 @@ std::string ErrnoText(int error_number) {
     return strerror_r(error_number, buffer, sizeof buffer);
 }
 
+SystemReason ReasonOf(int error_number) {
+    return {0, ErrnoText(error_number)};
+}
+
 }  // namespace palvenor

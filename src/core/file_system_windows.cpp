@@ -4,9 +4,13 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "core/file_system.h"
+#include "core/system_message_windows.h"
 #include "core/wide_text.h"
 
 namespace palvenor {
@@ -16,8 +20,8 @@ const int kNotAFile = EINVAL;
 namespace {
 
 // The errno that the C runtime gives for the same Win32 error, so that one
-// FileError serves both.
-int ErrnoOf(DWORD error) {
+// FileError serves both; nullopt for a code none stands for.
+std::optional<int> KnownErrnoOf(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
@@ -34,8 +38,47 @@ int ErrnoOf(DWORD error) {
         case ERROR_WRITE_PROTECT:
             return EROFS;
         default:
-            return EIO;
+            return std::nullopt;
     }
+}
+
+int ErrnoOf(DWORD error) {
+    return KnownErrnoOf(error).value_or(EIO);
+}
+
+// The Win32 code that says what an errno set without one says. Windows
+// refuses to open a folder as a file as it refuses a forbidden one.
+DWORD CodeStandingFor(int error_number) {
+    switch (error_number) {
+        case ENOENT:
+            return ERROR_FILE_NOT_FOUND;
+        case EACCES:
+        case EISDIR:
+            return ERROR_ACCESS_DENIED;
+        case EBUSY:
+            return ERROR_SHARING_VIOLATION;
+        case ENOSPC:
+            return ERROR_DISK_FULL;
+        case EROFS:
+            return ERROR_WRITE_PROTECT;
+        case EBADF:
+            return ERROR_INVALID_HANDLE;
+        case EINVAL:  // kNotAFile: a device or a pipe
+            return ERROR_NOT_SUPPORTED;
+        default:
+            return 0;
+    }
+}
+
+// The code behind an errno: the C runtime keeps the system's code of its
+// last failure beside errno, but only one of the same meaning is this
+// failure's; an errno set by the engine itself has none of its own.
+DWORD CodeBehind(int error_number) {
+    const DWORD last = _doserrno;
+    if (last != 0 && KnownErrnoOf(last) == error_number) {
+        return last;
+    }
+    return CodeStandingFor(error_number);
 }
 
 // A device (NUL, CON, a pipe) opened as a file is let go again: reading one
@@ -50,7 +93,7 @@ int KeepIfDisk(int fd) {
 }
 
 Status LastError(const std::string& path) {
-    return FileError(ErrnoOf(GetLastError()), path);
+    return FileErrorOfCode(GetLastError(), path);
 }
 
 DWORD Attributes(const std::string& path) {
@@ -212,6 +255,23 @@ std::string ErrnoText(int error_number) {
         return "error " + std::to_string(error_number);
     }
     return buffer;
+}
+
+// The C runtime's words are English whatever the user's language; the
+// system's are the user's, and only a code it has none for keeps them.
+SystemReason ReasonOf(int error_number) {
+    const DWORD code = CodeBehind(error_number);
+    std::string text = code != 0 ? SystemMessage(code) : std::string();
+    return {code, text.empty() ? ErrnoText(error_number) : std::move(text)};
+}
+
+Error FileErrorOfCode(std::uint32_t code, std::string path) {
+    Error error = FileError(ErrnoOf(code), std::move(path));
+    error.system_code = code;
+    if (std::string text = SystemMessage(code); !text.empty()) {
+        error.system_text = std::move(text);
+    }
+    return error;
 }
 
 }  // namespace palvenor

@@ -33,7 +33,8 @@ ErrorKind FileErrorKind(int error_number) {
 }  // namespace
 
 Error FileError(int error_number, std::string path) {
-    return Error{FileErrorKind(error_number), std::move(path), ErrnoText(error_number)};
+    SystemReason reason = ReasonOf(error_number);
+    return Error{FileErrorKind(error_number), std::move(path), std::move(reason.text), reason.code};
 }
 
 }  // namespace palvenor

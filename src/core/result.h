@@ -3,6 +3,7 @@
 // a bare success or failure as Status; neither allocates on success.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -54,6 +55,10 @@ struct Error {
     ErrorKind kind;
     std::string detail;       // the host, address or path concerned; may be empty
     std::string system_text;  // the system's or the library's own words; may be empty
+    // Windows: the system's error code behind the failure (a Win32 or
+    // WinHTTP code), kept beside the errno its kind was taken from, and
+    // system_text its words. 0 where there is none, and on Linux.
+    std::uint32_t system_code = 0;
 
     bool operator==(const Error&) const = default;
 };

@@ -71,7 +71,7 @@ void SiteContact::NotePage(const DownloadResult& last) {
 }
 
 void SiteContact::GiveUp(const Error& error) {
-    lost_ = Error{error.kind, host_, error.system_text};
+    lost_ = Error{error.kind, host_, error.system_text, error.system_code};
 }
 
 std::string SiteHost(const std::string& site_base) {
