@@ -6,7 +6,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -14,6 +13,7 @@
 #include <QUrl>
 
 #include "app/launcher_entry.h"
+#include "app/text_dialog.h"
 #include "core/output_name.h"
 #include "core/resume_point.h"
 
@@ -158,15 +158,11 @@ std::optional<std::string> QtDesktop::AskSavePath(ui::WindowHandle parent,
 
 std::optional<std::string> QtDesktop::AskText(ui::WindowHandle parent,
                                               const ui::TextRequest& request) {
-    QInputDialog dialog(Widget(parent));
-    dialog.setWindowTitle(Utf8(request.caption));
-    dialog.setLabelText(Utf8(request.prompt));
-    dialog.setTextValue(Utf8(request.text));
-    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    TextDialog dialog(Widget(parent), request);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return dialog.textValue().trimmed().toStdString();
+    return dialog.Answer();
 }
 
 void QtDesktop::Beep() {

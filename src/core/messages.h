@@ -52,13 +52,37 @@ inline constexpr char kSiteBaseFromEnvironment[] = "環境変数 PALVENOR_SITE_B
 // After the settings file's path.
 inline constexpr char kSiteBaseFromSettingsSuffix[] = " の [Config] SiteBase で指定";
 inline constexpr char kSiteBaseBuiltIn[] = "ビルド時の既定値";
-// Start asks for the site address when none is set anywhere.
+// Start asks for the site address when none is set anywhere; the end of a
+// run that could not reach the site offers to change it in the same dialog.
+// The prompt: its first part, the settings file's path, its last part.
 inline constexpr char kSiteBaseAskCaption[] = "接続先の設定";
 inline constexpr char kSiteBaseAskPrompt[] =
     "接続先のアドレス（SiteBase）を入力してください。\n"
-    "例: https://ホスト名\n"
-    "入力したアドレスは kst.ini に保存され、次からは尋ねません。";
+    "例: https://ホスト名　http://ホスト名:ポート番号\n"
+    "アドレスは次の設定ファイルに保存されます。";
+inline constexpr char kSiteBaseAskPromptEnd[] =
+    "サイトに接続できなかったときは、そのとき表示される確認から変更できます。";
 inline constexpr char kSiteBaseAskInitial[] = "https://";
+// Why the dialog stays open with what was typed; shown under the field.
+// A malformed address gets kSiteBaseInvalid.
+inline constexpr char kSiteBaseAskEmpty[] = "アドレスが入力されていません。";
+inline constexpr char kSiteBaseAskSchemeAdded[] =
+    "http:// または https:// で始まっていないため、https:// を補いました。\n"
+    "http で接続するサイトなら http:// に直してから OK を押してください。";
+// After a run that could not reach the site or read its pages, under the
+// reason, when the address is the one kept in the settings file.
+inline constexpr char kSiteBaseChangeCaption[] = "接続先の確認";
+inline constexpr char kSiteBaseChangeQuestion[] = "接続先のアドレスを変更しますか？";
+// The chosen file already holds records from the address in use.
+inline constexpr char kSiteBaseChangeNeedsNewFile[] =
+    "このファイルの続きを別のアドレスから取得することはできません。"
+    "アドレスを変更したら、新しいファイルに保存してください。";
+// The same end, when the address was not set in the window: the address and
+// where it was set follow, as "value（origin）".
+inline constexpr char kSiteBaseInUse[] = "接続先のアドレス: ";
+// A changed address could not be kept; the settings file's path follows.
+inline constexpr char kSiteBaseChangeNotSaved[] =
+    "接続先のアドレスを設定ファイルに保存できませんでした。";
 // The settings file could not keep the address; its path follows.
 inline constexpr char kSiteBaseNotSaved[] =
     "接続先のアドレスを設定ファイルに保存できませんでした。今回の取得にだけ使います。";

@@ -12,31 +12,22 @@
 
 namespace palvenor {
 
-namespace {
-
-// A site address as found, and where, in words for the user.
-struct FoundSiteBase {
-    std::string value;
-    std::string origin;
-};
-
-// An empty value counts as none, wherever it comes from.
 FoundSiteBase FindSiteBase(const std::optional<std::string>& explicit_value,
                            const std::string& settings_path) {
     if (explicit_value && !explicit_value->empty()) {
-        return {*explicit_value, msg::kSiteBaseFromOption};
+        return {*explicit_value, SiteBaseSource::kOption, msg::kSiteBaseFromOption};
     }
     if (std::string from_environment = EnvironmentText("PALVENOR_SITE_BASE");
         !from_environment.empty()) {
-        return {std::move(from_environment), msg::kSiteBaseFromEnvironment};
+        return {std::move(from_environment), SiteBaseSource::kEnvironment,
+                msg::kSiteBaseFromEnvironment};
     }
     if (std::string from_settings = LoadSiteBaseSetting(settings_path); !from_settings.empty()) {
-        return {std::move(from_settings), settings_path + msg::kSiteBaseFromSettingsSuffix};
+        return {std::move(from_settings), SiteBaseSource::kSettings,
+                settings_path + msg::kSiteBaseFromSettingsSuffix};
     }
-    return {PALVENOR_BUILTIN_SITE_BASE, msg::kSiteBaseBuiltIn};
+    return {PALVENOR_BUILTIN_SITE_BASE, SiteBaseSource::kBuiltIn, msg::kSiteBaseBuiltIn};
 }
-
-}  // namespace
 
 Result<std::string> ResolveSiteBase(const std::optional<std::string>& explicit_value,
                                     const std::string& settings_path) {

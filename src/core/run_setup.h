@@ -30,6 +30,21 @@ struct RunInputs {
     bool resume = false;
 };
 
+// Where a site address was found, in the order ResolveSiteBase looks.
+enum class SiteBaseSource { kOption, kEnvironment, kSettings, kBuiltIn };
+
+// A site address as found, before any check: the value, where it was found,
+// and that place in words for the user. An empty value counts as none,
+// wherever it comes from; the address built in may be empty.
+struct FoundSiteBase {
+    std::string value;
+    SiteBaseSource source;
+    std::string origin;
+};
+
+FoundSiteBase FindSiteBase(const std::optional<std::string>& explicit_value,
+                           const std::string& settings_path);
+
 // The site address from the first of: explicit_value, PALVENOR_SITE_BASE,
 // SiteBase in the settings file, the address built in; checked and normalised
 // as NormalizeSiteBase does. Fails with ErrorKind::kSiteBaseMissing when none

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,13 +46,26 @@ struct SaveRequest {
     bool operator==(const SaveRequest&) const = default;
 };
 
-// A line of text the user types, in a small modal dialog.
+// Why a typed text was not taken: shown in the dialog, which stays open with
+// `replacement` in its field (the typed text, or a better guess at it).
+struct TextProblem {
+    std::string reason;
+    std::string replacement;
+
+    bool operator==(const TextProblem&) const = default;
+};
+
+// Called with the field's text, trimmed, when the user presses OK; nullopt
+// lets the dialog close with that text.
+using TextCheck = std::function<std::optional<TextProblem>(const std::string& text)>;
+
+// A line of text the user types, in a small modal dialog. The text already
+// in the field opens selected, so that typing or pasting replaces it.
 struct TextRequest {
     std::string caption;
     std::string prompt;  // may hold line breaks
     std::string text;    // already in the field
-
-    bool operator==(const TextRequest&) const = default;
+    TextCheck check;     // empty: any text is taken
 };
 
 enum class TaskbarState { None, Normal };
@@ -70,7 +84,8 @@ public:
     virtual std::optional<std::string> AskSavePath(WindowHandle parent,
                                                    const SaveRequest& request) = 0;
 
-    // The text as the user left it, or nullopt when the dialog was cancelled.
+    // The text as the user left it, trimmed, once the request's check has
+    // passed it; nullopt when the dialog was cancelled.
     virtual std::optional<std::string> AskText(WindowHandle parent, const TextRequest& request) = 0;
 
     virtual void Beep() = 0;

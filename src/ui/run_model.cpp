@@ -12,10 +12,9 @@
 #include "core/paths.h"
 #include "core/resume_point.h"
 #include "core/run_setup.h"
-#include "core/settings.h"
-#include "core/site.h"
 #include "core/visible_text.h"
 #include "ui/end_of_run.h"
+#include "ui/end_questions.h"
 #include "ui/last_folder.h"
 
 namespace palvenor::ui {
@@ -61,40 +60,19 @@ void RunModel::btnActionClick() {
     FWorker.StartWorker(*std::move(config));
 }
 
-// The sentence, then the value as it was found.
 std::string RunModel::SiteBaseMessage(const Error& error) {
-    std::string text = ErrorMessage(error.kind);
-    if (!error.detail.empty()) {
-        text += "\n" + VisibleText(error.detail);
-    }
-    return text;
+    return SiteBaseErrorText(error);
 }
 
-// The site address; when none is set anywhere, the user is asked for it once
-// and it is kept in the settings file. Nullopt when no run may start.
+// The site address, and where it came from for the end of the run.
 std::optional<std::string> RunModel::SiteBaseForRun() {
-    const std::string settings = DefaultSettingsPath();
-    if (Result<std::string> site_base = ResolveSiteBase(std::nullopt, settings)) {
-        return *std::move(site_base);
-    } else if (site_base.error().kind != ErrorKind::kSiteBaseMissing) {
-        ShowError(SiteBaseMessage(site_base.error()));
+    std::optional<SiteAddress> site =
+        SiteAddressForRun(FDesktop, FControls.Handle(), DefaultSettingsPath());
+    if (!site) {
         return std::nullopt;
     }
-    const std::optional<std::string> entered = FDesktop.AskText(
-        FControls.Handle(),
-        {msg::kSiteBaseAskCaption, msg::kSiteBaseAskPrompt, msg::kSiteBaseAskInitial});
-    if (!entered) {
-        return std::nullopt;
-    }
-    Result<std::string> normalized = NormalizeSiteBase(*entered);
-    if (!normalized) {
-        ShowError(SiteBaseMessage(normalized.error()));
-        return std::nullopt;
-    }
-    if (!SaveSiteBaseSetting(settings, *normalized).ok()) {
-        ShowError(std::string(msg::kSiteBaseNotSaved) + "\n" + VisibleText(settings));
-    }
-    return *normalized;
+    FSite = *std::move(site);
+    return FSite.value;
 }
 
 // Asks for the CSV file and clears the way for it; false when no run may
@@ -327,7 +305,9 @@ void RunModel::ShowOutcome(RunStatus outcome) {
         case EndOfRun::Kind::Silent:
             return;
         case EndOfRun::Kind::Error:
-            ShowError(end.text);
+            ShowErrorEnd(FDesktop, FControls.Handle(), end.text, {FOutcome, FSite, FResume},
+                         WindowFollowUps(FDesktop, FControls.Handle()),
+                         [this] { return FPhase != Phase::Ended; });
             return;
         case EndOfRun::Kind::NothingFound:
             FDesktop.ShowMessage(FControls.Handle(),

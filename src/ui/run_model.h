@@ -15,6 +15,7 @@
 #include "ui/desktop.h"
 #include "ui/run_status.h"
 #include "ui/run_worker.h"
+#include "ui/site_address.h"
 #include "ui/window_controls.h"
 #include "ui/worker_calls.h"
 
@@ -87,6 +88,8 @@ private:
     Phase FPhase = Phase::Idle;
     RunStatus FRunStatus = RunStatus::Normal;
     std::string FOutputPath;
+    // The address the run asked, for the questions at its end.
+    SiteAddress FSite;
     // The run chosen goes on with the unfinished one that wrote FOutputPath.
     bool FResume = false;
     RunOutcome FOutcome;

@@ -5,3 +5,4 @@
 #define IDD_TEXT 100
 #define IDC_TEXT_PROMPT 101
 #define IDC_TEXT_EDIT 102
+#define IDC_TEXT_REASON 103

@@ -1,5 +1,7 @@
 // The small dialog that asks for one line of text (the site address). Its
-// layout is the resource IDD_TEXT; its texts come from the request.
+// layout is the resource IDD_TEXT; its texts come from the request. OK asks
+// the request's check first; a problem keeps the dialog open, its reason
+// under the field.
 #include "core/wide_text.h"
 #include "win/desktop_win.h"
 #include "win/resource_ids.h"
@@ -39,26 +41,53 @@ std::wstring WithCrLf(const std::string& text) {
     return lines;
 }
 
+void InitDialog(HWND dialog, const ui::TextRequest& request) {
+    SetWindowTextW(dialog, Widen(request.caption).c_str());
+    SetDlgItemTextW(dialog, IDC_TEXT_PROMPT, WithCrLf(request.prompt).c_str());
+    SetDlgItemTextW(dialog, IDC_TEXT_EDIT, Widen(request.text).c_str());
+    ShowWindow(GetDlgItem(dialog, IDC_TEXT_REASON), SW_HIDE);
+    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // What is offered is selected: typing or pasting replaces it.
+    SendDlgItemMessageW(dialog, IDC_TEXT_EDIT, EM_SETSEL, 0, -1);
+    SetFocus(GetDlgItem(dialog, IDC_TEXT_EDIT));
+}
+
+// The field takes the replacement with the caret after it, ready to be put right.
+void ShowProblem(HWND dialog, const ui::TextProblem& problem) {
+    const HWND edit = GetDlgItem(dialog, IDC_TEXT_EDIT);
+    SetWindowTextW(edit, Widen(problem.replacement).c_str());
+    SetDlgItemTextW(dialog, IDC_TEXT_REASON, WithCrLf(problem.reason).c_str());
+    ShowWindow(GetDlgItem(dialog, IDC_TEXT_REASON), SW_SHOWNA);
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+}
+
+// True when the dialog may close with the answer.
+bool TakeAnswer(HWND dialog, TextExchange& exchange) {
+    exchange.answer = Narrow(Trimmed(WindowText(GetDlgItem(dialog, IDC_TEXT_EDIT))));
+    if (!exchange.request->check) {
+        return true;
+    }
+    const std::optional<ui::TextProblem> problem = exchange.request->check(exchange.answer);
+    if (problem) {
+        ShowProblem(dialog, *problem);
+    }
+    return !problem;
+}
+
 INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-        case WM_INITDIALOG: {
+        case WM_INITDIALOG:
             SetWindowLongPtrW(dialog, DWLP_USER, lparam);
-            const auto& request = *reinterpret_cast<TextExchange*>(lparam)->request;
-            SetWindowTextW(dialog, Widen(request.caption).c_str());
-            SetDlgItemTextW(dialog, IDC_TEXT_PROMPT, WithCrLf(request.prompt).c_str());
-            SetDlgItemTextW(dialog, IDC_TEXT_EDIT, Widen(request.text).c_str());
-            SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-            // The caret after what is already there, ready for the host name.
-            SendDlgItemMessageW(dialog, IDC_TEXT_EDIT, EM_SETSEL, static_cast<WPARAM>(-1), -1);
-            SetFocus(GetDlgItem(dialog, IDC_TEXT_EDIT));
+            InitDialog(dialog, *reinterpret_cast<TextExchange*>(lparam)->request);
             return FALSE;
-        }
         case WM_COMMAND:
             if (LOWORD(wparam) == IDOK) {
                 auto* exchange =
                     reinterpret_cast<TextExchange*>(GetWindowLongPtrW(dialog, DWLP_USER));
-                exchange->answer = Narrow(Trimmed(WindowText(GetDlgItem(dialog, IDC_TEXT_EDIT))));
-                EndDialog(dialog, IDOK);
+                if (TakeAnswer(dialog, *exchange)) {
+                    EndDialog(dialog, IDOK);
+                }
                 return TRUE;
             }
             if (LOWORD(wparam) == IDCANCEL) {

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 #include "app/desktop_qt.h"
 #include "app/launcher_entry.h"
 #include "core/durable_file.h"
+#include "core/messages.h"
+#include "ui/site_address.h"
 #include "when_modal.h"
 
 using namespace palvenor::app;
@@ -47,6 +50,7 @@ private slots:
     void saveDialogOverwriteQuestion_data();
     void saveDialogOverwriteQuestion();
     void textDialog();
+    void textDialogKeepsWhatFailsTheCheck();
     void openFile_data();
     void openFile();
     void launcherProgress();
@@ -206,7 +210,7 @@ void DesktopQtTest::openFile() {
 }
 
 void DesktopQtTest::textDialog() {
-    const TextRequest request{"接続先の設定", "一行目\n二行目", "https://"};
+    const TextRequest request{"接続先の設定", "一行目\n二行目", "https://", {}};
     for (bool accept : {true, false}) {
         QString caption, prompt, initial;
         WhenModal<QInputDialog>([&](QInputDialog* dialog) {
@@ -225,6 +229,61 @@ void DesktopQtTest::textDialog() {
         QCOMPARE(initial.toStdString(), request.text);
         QCOMPARE(typed, accept ? std::optional<std::string>("https://example.test") : std::nullopt);
     }
+}
+
+// The address dialog as Start opens it: the scheme it offers is selected, so
+// that what the user types replaces it; OK on what the check turns down
+// keeps the dialog open with the text and the reason under the field.
+void DesktopQtTest::textDialogKeepsWhatFailsTheCheck() {
+    const std::string settings = "/tmp/設定 フォルダ/とても長い名前のフォルダ/kst.ini";
+    const TextRequest request = SiteAddressRequest(settings, palvenor::msg::kSiteBaseAskInitial);
+    struct Step {
+        const char* typed;
+        bool pasted;     // else typed key by key
+        QString field;   // afterwards; empty: the dialog has closed
+        QString reason;  // shown under the field afterwards
+    };
+    const Step steps[] = {
+        {"127.0.0.1:45059", false, QStringLiteral("https://127.0.0.1:45059"),
+         QString::fromUtf8(palvenor::msg::kSiteBaseAskSchemeAdded)},
+        {"ftp://弁理士", true, QStringLiteral("ftp://弁理士"),
+         QString::fromUtf8(palvenor::msg::kSiteBaseInvalid)},
+        {"http://127.0.0.1:45059", true, QString(), QString()},
+    };
+    QString selected, prompt;
+    QStringList fields, reasons;
+    bool stayed_open = true;
+    WhenModal<QInputDialog>([&](QInputDialog* dialog) {
+        auto* field = dialog->findChild<QLineEdit*>();
+        QVERIFY(field != nullptr);
+        selected = field->selectedText();
+        prompt = dialog->labelText();
+        for (const Step& step : steps) {
+            // Over the selection, as the user does.
+            if (step.pasted) {
+                field->insert(QString::fromUtf8(step.typed));
+            } else {
+                QTest::keyClicks(field, QString::fromUtf8(step.typed));
+            }
+            QTest::keyClick(field, Qt::Key_Return);
+            if (step.field.isEmpty()) {
+                break;
+            }
+            stayed_open = stayed_open && dialog->isVisible();
+            fields << field->text();
+            auto* reason = dialog->findChild<QLabel*>(QStringLiteral("reason"));
+            reasons << (reason != nullptr && reason->isVisible() ? reason->text() : QString());
+            field->selectAll();
+        }
+    });
+    QtDesktop desktop;
+    const std::optional<std::string> typed = desktop.AskText(nullptr, request);
+    QCOMPARE(selected, QStringLiteral("https://"));
+    QVERIFY2(prompt.contains(QString::fromStdString(settings)), qPrintable(prompt));
+    QVERIFY(stayed_open);
+    QCOMPARE(fields, (QStringList{steps[0].field, steps[1].field}));
+    QCOMPARE(reasons, (QStringList{steps[0].reason, steps[1].reason}));
+    QCOMPARE(typed, std::optional<std::string>("http://127.0.0.1:45059"));
 }
 
 void DesktopQtTest::saveDialog() {

@@ -1,6 +1,7 @@
 // Runs scripts/screenshot into a temporary folder and checks that the window
 // was drawn with its Japanese texts: the right size, not blank, dark text in
-// the list, and the status lines filled only while the run goes on.
+// the list, and the status lines filled only while the run goes on; and that
+// the address dialog and the question at the end were drawn.
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -66,6 +67,16 @@ void ScreenshotTest::windowIsDrawnWithItsTexts() {
     QVERIFY2(list_text > 700, "too little text in the area list");
     QCOMPARE(DarkPixels(idle, kStatusLines), 0);
     QVERIFY2(DarkPixels(running, kStatusLines) > 150, "no status text during the run");
+
+    // Start asked for the address, which the script typed over the offered
+    // scheme: the run would not have started otherwise.
+    const QImage address(out.filePath(QStringLiteral("window-address.png")));
+#if defined(PALVENOR_TEST_NO_BUILTIN_SITE)
+    QVERIFY2(!address.isNull(), "no picture of the address dialog");
+    QVERIFY2(DarkPixels(address, address.rect()) > 300, "the address dialog has no text");
+#else
+    QVERIFY2(address.isNull(), "the address dialog showed although the build has an address");
+#endif
 
     const QImage done(out.filePath(QStringLiteral("window-done.png")));
     QVERIFY2(!done.isNull(), "no picture of the completion question");

@@ -53,12 +53,25 @@ std::optional<std::string> ScriptedDesktop::AskSavePath(WindowHandle, const Save
 
 std::optional<std::string> ScriptedDesktop::AskText(WindowHandle, const TextRequest& request) {
     calls.push_back({Kind::TextDialog, {}, {}, request, {}, {}, 0, 0});
-    if (texts.empty()) {
-        return std::nullopt;
+    std::string field = request.text;
+    while (!texts.empty()) {
+        TextAnswer next = std::move(texts.front());
+        texts.pop_front();
+        if (next.press == TextAnswer::Press::Cancel) {
+            return std::nullopt;
+        }
+        if (next.typed) {
+            field = *next.typed;
+        }
+        std::optional<TextProblem> problem =
+            request.check ? request.check(field) : std::optional<TextProblem>();
+        text_rounds.push_back({field, problem});
+        if (!problem) {
+            return field;
+        }
+        field = problem->replacement;
     }
-    std::optional<std::string> text = std::move(texts.front());
-    texts.pop_front();
-    return text;
+    return std::nullopt;
 }
 
 void ScriptedDesktop::Beep() {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/desktop.h"
@@ -38,6 +39,33 @@ struct DesktopCall {
     std::int64_t total = 0;
 };
 
+// One press of a text dialog's button: OK after typing over the field (or
+// with the field as it is), or Cancel. A text or nullopt converts to the
+// first or the last.
+struct TextAnswer {
+    enum class Press { Ok, Cancel };
+    Press press = Press::Cancel;
+    std::optional<std::string> typed;  // nullopt: the field as it is
+
+    TextAnswer(std::optional<std::string> text)
+        : press(text ? Press::Ok : Press::Cancel), typed(std::move(text)) {}
+    TextAnswer(const char* text) : press(Press::Ok), typed(text) {}
+    TextAnswer(std::nullopt_t) {}
+    static TextAnswer Accept() { return TextAnswer(Press::Ok); }
+
+private:
+    explicit TextAnswer(Press p) : press(p) {}
+};
+
+// A press of OK the dialog's check answered: what the field held, and the
+// problem shown (nullopt: the dialog closed with the text).
+struct TextRound {
+    std::string field;
+    std::optional<TextProblem> problem;
+
+    bool operator==(const TextRound&) const = default;
+};
+
 // Readable failures in the tests' comparisons.
 void PrintTo(const MessageRequest& request, std::ostream* os);
 
@@ -54,8 +82,12 @@ public:
     // Runs for every box as it is shown, before any answer: to look at the
     // window while the box is open.
     std::function<void(const MessageRequest&)> on_box;
-    // What the user types into text dialogs, in order; nullopt cancels one.
-    std::deque<std::optional<std::string>> texts;
+    // The user's presses in text dialogs, in order. A dialog whose check
+    // finds a problem stays open for the next press, with the check's
+    // replacement in its field; one with no press left is cancelled.
+    std::deque<TextAnswer> texts;
+    // Every press of OK in every text dialog, in order.
+    std::vector<TextRound> text_rounds;
     // Paths picked in the save dialog, in order; nullopt cancels it.
     std::deque<std::optional<std::string>> save_paths;
     bool taskbar_ready = false;

@@ -168,10 +168,8 @@ TEST_F(RunModelTest, MissingSiteAddressIsAskedForOnce) {
     };
     const Case cases[] = {
         {"cancelled", std::nullopt, {}, nullptr},
-        {"not an address",
-         "ftp://host",
-         {ErrorBox(std::string(msg::kSiteBaseInvalid) + "\nftp://host")},
-         nullptr},
+        // The dialog keeps it with the reason; the user then cancels.
+        {"not an address", "ftp://host", {}, nullptr},
         {"an address", "https://Example.test/", {}, "https://Example.test"},
     };
     for (const Case& c : cases) {
@@ -181,8 +179,10 @@ TEST_F(RunModelTest, MissingSiteAddressIsAskedForOnce) {
         worker_ = FakeWorker();
         desktop_.texts.push_back(c.typed);
         Start();
-        EXPECT_EQ(desktop_.calls.front().text,
-                  (TextRequest{msg::kSiteBaseAskCaption, msg::kSiteBaseAskPrompt, "https://"}));
+        const TextRequest& asked = desktop_.calls.front().text;
+        EXPECT_EQ(asked.caption, msg::kSiteBaseAskCaption);
+        EXPECT_EQ(asked.prompt.rfind(msg::kSiteBaseAskPrompt, 0), 0u) << asked.prompt;
+        EXPECT_EQ(asked.text, "https://");
         EXPECT_EQ(desktop_.Messages(), c.shown);
         if (c.started_with == nullptr) {
             EXPECT_TRUE(worker_.started.empty());
