@@ -105,7 +105,9 @@ int OverlappingButtons(const std::vector<HWND>& controls) {
             const RECT rb = RectInParent(b);
             if (GetParent(a) == GetParent(b) && IsPushButton(a) && IsPushButton(b) &&
                 IntersectRect(&both, &ra, &rb)) {
-                std::printf("OVERLAP %d %d\n", GetDlgCtrlID(a), GetDlgCtrlID(b));
+                std::printf("OVERLAP %d (%ld %ld %ld %ld) %d (%ld %ld %ld %ld)\n", GetDlgCtrlID(a),
+                            ra.left, ra.top, ra.right, ra.bottom, GetDlgCtrlID(b), rb.left, rb.top,
+                            rb.right, rb.bottom);
                 ++overlaps;
             }
         }

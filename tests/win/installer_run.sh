@@ -122,7 +122,6 @@ on_page() {
   echo "page $3 at $4 dpi: $(grep -c . <<<"$report") texts fit"
 }
 press() { probe press "$1" "$2" || fail "no button $2"; }
-windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 
 walk_pages() {
   local dpi=$1 dir=$2
@@ -134,7 +133,7 @@ walk_pages() {
   on_page "$setup_caption" '使用許諾契約' licence "$dpi"
   press "$setup_caption" '同意する(&A)'
   on_page "$setup_caption" 'インストール先の選択' folder "$dpi"
-  probe type "$setup_caption" "$(windows_path "$dir")" || fail "the folder could not be typed"
+  probe type "$setup_caption" "$(timeout 30 winepath -w "$dir")" || fail "the folder could not be typed"
   press "$setup_caption" 'インストール(&I)'
   on_page "$setup_caption" 'インストールの完了' progress "$dpi"
   press "$setup_caption" '次へ(&N) >'
