@@ -119,7 +119,9 @@ on_page() {
     echo "$report" >&2
     fail "page $3 at $4 dpi: a text does not fit its control or is half-width"
   }
-  echo "page $3 at $4 dpi: $(grep -c . <<<"$report") texts fit"
+  local measured
+  measured=$(grep -c ' need [1-9]' <<<"$report") || fail "page $3 at $4 dpi: no text measured"
+  echo "page $3 at $4 dpi: $measured texts fit"
 }
 press() { probe press "$1" "$2" || fail "no button $2"; }
 
@@ -151,6 +153,8 @@ walk_pages() {
   press "$uninstall_caption" '閉じる(&C)'
   wait_for 20 closed "$uninstall_caption" || fail "the uninstaller did not close at $dpi dpi"
   wait_for 30 gone "$dir" || fail "left behind in $dir: $(ls "$dir")"
+  wait_for 30 key_absent || fail "the Uninstall key is still there at $dpi dpi"
+  rmdir "$(dirname "$dir")"
 }
 
 for dpi in 96 144; do
