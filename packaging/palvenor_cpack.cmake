@@ -21,6 +21,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The platform plugins that draw the window, the face it is laid out for and
 # the Japanese texts of Qt's own dialogs.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic, qt6-translations-l10n")
-# Opens the saved file with the desktop's program for CSV.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Opens the saved file with the desktop's program for CSV; loads the
+# completion of palvenor-cli into interactive shells, which do not read
+# /usr/share/bash-completion/completions on their own.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, bash-completion")
 include(CPack)

@@ -2,8 +2,9 @@
 ; %LOCALAPPDATA%\Programs\Palvenor, with a Start-menu shortcut and an
 ; uninstaller registered under HKCU. Built by scripts/package-windows:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=x.y.z -DSTAGE=folder -DOUTFILE=file palvenor.nsi
-; STAGE holds palvenor.exe, palvenor-cli.exe, README.txt, LICENSE.txt and
-; palvenor.ico.
+; STAGE holds palvenor.exe, palvenor-cli.exe, README.txt, LICENSE.txt,
+; palvenor.ico and the pictures welcome.bmp and header.bmp drawn from the
+; icon (packaging/windows/draw-pictures).
 
 Unicode true
 ; Debian's Wine runs no 32-bit installer, and the programs are x64 anyway.
@@ -24,6 +25,11 @@ OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 ShowInstDetails show
 ShowUninstDetails show
+; The line above the buttons names what is installed, not the tool that
+; made the installer.
+BrandingText "${PRODUCT} ${VERSION}"
+; Drawn at the screen's own scale, not enlarged as a blurred picture.
+ManifestDPIAware true
 
 VIProductVersion "${VERSION}.0"
 VIFileVersion "${VERSION}.0"
@@ -35,7 +41,16 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "MIT License"
 
 !define MUI_ICON "${STAGE}/palvenor.ico"
 !define MUI_UNICON "${STAGE}/palvenor.ico"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${STAGE}/welcome.bmp"
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${STAGE}/header.bmp"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\palvenor.exe"
+; The progress pages stay until the user goes on, with what was done listed.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
+!define MUI_UNFINISHPAGE_NOAUTOCLOSE
+!define MUI_CUSTOMFUNCTION_GUIINIT WidenButtons
+!define MUI_CUSTOMFUNCTION_UNGUIINIT un.WidenButtons
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
@@ -47,6 +62,15 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "MIT License"
 ; The pages follow the user's language: Japanese, else English.
 !insertmacro MUI_LANGUAGE "Japanese"
 !insertmacro MUI_LANGUAGE "English"
+
+; Japanese texts of our own where the language file's do not fit their
+; controls or use half-width katakana. Every page was measured under Wine at
+; 96 and 144 dpi (tests/win/installer_run.sh).
+LangString ^UninstallBtn ${LANG_JAPANESE} "アンインストール(&U)"
+LangString ^UninstallingText ${LANG_JAPANESE} "$(^NameDA) を次のフォルダーからアンインストールします。 $_CLICK"
+LangString ^UninstallingSubText ${LANG_JAPANESE} "フォルダー:"
+
+!include "widen_buttons.nsh"
 
 Function .onInit
   SetShellVarContext current

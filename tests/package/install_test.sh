@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian package on this machine and uses what it installed:
-# the command line for two areas against the installed stand-in site, with its
-# settings in the per-user folders; the window on a virtual display; the
-# manual page, the completion and the font alias. Then purges the package and
+# Checks the package's control fields, then installs it on this machine and
+# uses what it installed: the command line for two areas against the
+# installed stand-in site, with its settings in the per-user folders; the
+# window on a virtual display; the manual page, the completion (also as
+# bash-completion loads it) and the font alias. Then purges the package and
 # checks that none of its files is left. Needs root; the package is purged
 # whatever happens.
 #   install_test.sh PACKAGE.deb
@@ -38,6 +39,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+echo "-- control fields"
+# Without bash-completion an interactive shell never loads the completion.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -qE '(^|, *)bash-completion( |,|$)' <<<"$recommends" ||
+  fail "Recommends lacks bash-completion: $recommends"
 
 echo "-- dpkg -i"
 installed=1
@@ -100,6 +106,10 @@ echo "-- manual pages, completion, font alias"
   fail "man -w -L ja palvenor-cli"
 bash -c '. /usr/share/bash-completion/completions/palvenor-cli && complete -p palvenor-cli' \
   >/dev/null || fail "completion"
+# As an interactive shell meets it: bash-completion finds the completion by
+# the command's name the first time the command is completed.
+bash -c '. /usr/share/bash-completion/bash_completion && __load_completion palvenor-cli &&
+  complete -p palvenor-cli' >/dev/null || fail "bash-completion does not load the completion"
 fc-match -f '%{family}\n' 'ＭＳ Ｐゴシック' | grep -q IPAPGothic || fail "font alias"
 
 echo "-- purge"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch tree and checks what a desktop and the
-# Debian tools read there: the menu entry and the metainfo validate, every
-# screenshot of the Linux window in docs/ is in the metainfo, the icons have
-# their sizes, every option a program's --help names is in its manual pages
-# (English and Japanese), the pages render without warnings, and --version
-# tells the project's version.
+# Debian tools read there: the menu entry validates without even a hint, the
+# metainfo validates and names the menu's categories, every screenshot of the Linux window in docs/ is in the
+# metainfo, the icons have their sizes, every option a program's --help
+# names is in its manual pages (English and Japanese), the pages render
+# without warnings, and --version tells the project's version.
 #   installed_files.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 build=$1 source=$2 version=$3
@@ -20,12 +20,22 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
 usr="$root/usr"
 share="$usr/share"
 
-desktop-file-validate "$share/applications/palvenor.desktop" || fail "desktop entry"
+# A hint counts: an entry in two main categories shows twice in some menus.
+desktop=$(desktop-file-validate "$share/applications/palvenor.desktop" 2>&1) && [ -z "$desktop" ] || {
+  echo "$desktop" >&2
+  fail "desktop entry"
+}
 metainfo=$(echo "$share"/metainfo/*.metainfo.xml)
 appstreamcli validate --no-net "$metainfo" >/dev/null || {
   appstreamcli validate --no-net "$metainfo" >&2
   fail "metainfo"
 }
+# The software centre files the program where the menu does.
+menu_categories=$(sed -n 's/^Categories=//p' "$share/applications/palvenor.desktop" | tr ';' '\n' |
+  sed '/^$/d' | sort)
+metainfo_categories=$(grep -o '<category>[^<]*' "$metainfo" | sed 's/<category>//' | sort)
+[ "$menu_categories" = "$metainfo_categories" ] ||
+  fail "categories: menu $(echo $menu_categories), metainfo $(echo $metainfo_categories)"
 # Every picture of the window in docs/; those of the Windows window belong to
 # the Windows download.
 for shot in "$source"/docs/*.png; do

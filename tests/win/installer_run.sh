@@ -7,19 +7,35 @@
 # the site from kst.ini in %APPDATA%\Palvenor (not beside itself) and writes
 # the bytes the Linux command line writes; the silent uninstaller removes
 # every installed file, the shortcut and the key, and leaves the settings.
-# Needs WINEPREFIX set.
-#   installer_run.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
+# Then the installer and the uninstaller as a person goes through them, at 96
+# and at 144 dpi, into a Japanese folder with spaces: on every page each
+# control's text must fit the control in the control's own font, and no text
+# may hold half-width katakana (installer_probe check).
+# Run under xvfb-run, with WINEPREFIX set.
+#   installer_run.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR INSTALLER_PROBE_EXE
 set -euo pipefail
 windows_build=$1
 linux_build=$2
+probe_exe=$3
 : "${WINEPREFIX:?}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$root/scripts/lib/standin.sh"
 find_linux_programs "$linux_build"
 . "$root/scripts/lib/wait_for.sh"
 
+# The installer's pages follow the user's language: Japanese here.
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+
 work=$(mktemp -d)
-trap 'stop_standin; rm -rf "$work"' EXIT
+set_dpi() {
+  timeout 30 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+}
+cleanup() {
+  set_dpi 96 2>/dev/null || true
+  stop_standin
+  rm -rf "$work"
+}
+trap cleanup EXIT
 fail() {
   echo "installer_run: $*" >&2
   exit 1
@@ -87,3 +103,61 @@ wait_for 30 key_absent || fail "the Uninstall key is still there"
 [ -f "$settings_dir/kst.ini" ] || fail "uninstalling took the user's settings"
 rm -rf "$settings_dir"
 echo "uninstalled: the folder, the shortcut and the key are gone; the settings stay"
+
+# --- The pages, as a person goes through them. The texts a step waits for
+# and the buttons it presses are those of packaging/windows/palvenor.nsi.
+setup_caption='Palvenor セットアップ'
+uninstall_caption='Palvenor アンインストール'
+probe() { timeout 30 wine "$probe_exe" "$@" | tr -d '\r'; }
+shows() { probe texts "$1" | grep -qxF -- "$2"; }
+closed() { ! probe texts "$1"; }
+# on_page CAPTION TEXT NAME DPI: waits for the page showing TEXT, then checks it.
+on_page() {
+  local report
+  wait_for 20 shows "$1" "$2" || fail "no page $3 at $4 dpi: $(probe texts "$1" | paste -sd'|')"
+  report=$(probe check "$1") || {
+    echo "$report" >&2
+    fail "page $3 at $4 dpi: a text does not fit its control or is half-width"
+  }
+  local measured
+  measured=$(grep -c ' need [1-9]' <<<"$report") || fail "page $3 at $4 dpi: no text measured"
+  echo "page $3 at $4 dpi: $measured texts fit"
+}
+press() { probe press "$1" "$2" || fail "no button $2"; }
+
+walk_pages() {
+  local dpi=$1 dir=$2
+  set_dpi "$dpi"
+  timeout 180 wine "$setup" >/dev/null 2>&1 &
+  local setup_pid=$!
+  on_page "$setup_caption" 'Palvenor セットアップへようこそ' welcome "$dpi"
+  press "$setup_caption" '次へ(&N) >'
+  on_page "$setup_caption" '使用許諾契約' licence "$dpi"
+  press "$setup_caption" '同意する(&A)'
+  on_page "$setup_caption" 'インストール先の選択' folder "$dpi"
+  probe type "$setup_caption" "$(timeout 30 winepath -w "$dir")" || fail "the folder could not be typed"
+  press "$setup_caption" 'インストール(&I)'
+  on_page "$setup_caption" 'インストールの完了' progress "$dpi"
+  press "$setup_caption" '次へ(&N) >'
+  on_page "$setup_caption" 'Palvenor セットアップの完了' finish "$dpi"
+  press "$setup_caption" 'Palvenor を実行(&R)'
+  press "$setup_caption" '完了(&F)'
+  wait_for 20 closed "$setup_caption" || fail "the installer did not close at $dpi dpi"
+  wait "$setup_pid" || fail "the installer failed at $dpi dpi"
+  [ -f "$dir/palvenor.exe" ] && [ -f "$dir/uninstall.exe" ] || fail "not installed into $dir"
+
+  timeout 60 wine "$dir/uninstall.exe" || fail "the uninstaller failed to start"
+  on_page "$uninstall_caption" 'Palvenor のアンインストール' confirm "$dpi"
+  press "$uninstall_caption" 'アンインストール(&U)'
+  on_page "$uninstall_caption" 'アンインストールの完了' removal "$dpi"
+  press "$uninstall_caption" '閉じる(&C)'
+  wait_for 20 closed "$uninstall_caption" || fail "the uninstaller did not close at $dpi dpi"
+  wait_for 30 gone "$dir" || fail "left behind in $dir: $(ls "$dir")"
+  wait_for 30 key_absent || fail "the Uninstall key is still there at $dpi dpi"
+  rmdir "$(dirname "$dir")"
+}
+
+for dpi in 96 144; do
+  walk_pages "$dpi" "$local_app_data/Programs/弁理士 名簿ツール (テスト用)/Palvenor $dpi"
+done
+echo "pages: welcome, licence, folder, progress, finish, confirm, removal at 96 and 144 dpi"
