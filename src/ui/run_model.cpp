@@ -146,10 +146,10 @@ bool RunModel::PrepareOutputPath(const std::string& site_base, const std::vector
         return false;
     }
     FOutputPath = WithCsvExtension(*chosen);
-    if (ModelAsksAbout(request, *chosen)) {
-        const auto run = std::ranges::find_if(interrupted, [this](const UnfinishedOutput& run) {
-            return IsResumableOutput({run.csv_path}, FOutputPath);
-        });
+    const auto run = std::ranges::find_if(interrupted, [this](const UnfinishedOutput& run) {
+        return IsResumableOutput({run.csv_path}, FOutputPath);
+    });
+    if (ModelAsksAbout(request, *chosen) && run != interrupted.end()) {
         const OutputChoice choice = CheckSameRun(run->point, std::nullopt, areas).ok()
                                         ? AskResume(run->point)
                                         : AskOverwriteOtherRun(run->point);
