@@ -89,7 +89,7 @@ protected:
     }
     // The worker writes the file and hands over.
     void HandOver(const RunOutcome& outcome) {
-        std::ofstream(Model().OutputPath()) << "header\r\n";
+        std::ofstream(Native(Model().OutputPath())) << "header\r\n";
         Model().SyncFinish(outcome);
     }
     bool CloseWindow() {
@@ -536,11 +536,21 @@ TEST_F(RunModelTest, LastFolderIsOneAFileWasMadeIn) {
         Model().btnActionClick();
         return desktop_.calls.back().save.folder;
     };
-    // The chosen name is taken by a FIFO that is not replaced: no run.
-    ASSERT_EQ(mkfifo((folder + "/弁理士一覧.csv").c_str(), 0600), 0);
-    desktop_.save_paths.push_back(folder + "/弁理士一覧.csv");
+    // The chosen name is taken by a file the start cannot replace: no run.
+    const std::string taken = folder + "/弁理士一覧.csv";
+#if defined(_WIN32)
+    // A read-only file, which the system does not delete.
+    std::ofstream(Native(taken)) << "old";
+    fs::permissions(Native(taken), fs::perms::owner_write, fs::perm_options::remove);
+#else
+    // A FIFO, which the program leaves alone (root deletes read-only files).
+    ASSERT_EQ(mkfifo(taken.c_str(), 0600), 0);
+#endif
+    desktop_.save_paths.push_back(taken);
     Model().btnActionClick();
+    fs::permissions(Native(taken), fs::perms::owner_write, fs::perm_options::add);
     EXPECT_TRUE(worker_.started.empty());
+    EXPECT_EQ(desktop_.Messages().size(), 1u);  // why the file was not replaced
     EXPECT_EQ(offered(), "");
     // The worker could not make the file.
     desktop_.save_paths.push_back(folder + "/結果.csv");

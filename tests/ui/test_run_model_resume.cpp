@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using palvenor::test::ReadFile;
+using palvenor::test::Utf8Path;
 
 // The worker's side: the engine itself, its stop flag raised after a number
 // of entries, as a Cancel does.
@@ -76,7 +77,7 @@ protected:
         setenv("PALVENOR_STATE_FILE", Path("state.ini").c_str(), 1);
         setenv("PALVENOR_JOURNAL_DIR", Path("journal").c_str(), 1);
         setenv("PALVENOR_DELAY_MS", "0", 1);
-        fs::create_directories(dir_ / "取得 結果");
+        fs::create_directories(Utf8Path(Path("取得 結果")));
         window_.ticked = {10, 11, 12};
     }
     void TearDown() override {
@@ -89,7 +90,11 @@ protected:
         fs::remove_all(dir_);
     }
 
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
+    // UTF-8, as the engine takes paths.
+    std::string Path(const char* name) const {
+        const std::u8string path = (dir_ / Utf8Path(name)).u8string();
+        return std::string(path.begin(), path.end());
+    }
     std::string Csv() const { return Path("取得 結果/弁理士一覧.csv"); }
 
     // What an uninterrupted run of the ticked areas writes.
@@ -146,7 +151,7 @@ TEST_F(RunModelResumeTest, StartOnACancelledRunAsksWhetherToGoOn) {
     ASSERT_GT(AreaSize(10) + AreaSize(11), 7);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(Csv());
+        fs::remove(Utf8Path(Csv()));
         worker_.started.clear();
         StartAndRun(7);
         const std::string cancelled = ReadFile(Csv());
@@ -180,7 +185,7 @@ TEST_F(RunModelResumeTest, ResumeQuestionTellsTheAreasDone) {
     } cases[] = {{3, 0}, {AreaSize(10) + 2, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stop_after);
-        fs::remove(Csv());
+        fs::remove(Utf8Path(Csv()));
         StartAndRun(c.stop_after);
         const std::string cancelled = ReadFile(Csv());
         desktop_.calls.clear();
@@ -198,7 +203,7 @@ TEST_F(RunModelResumeTest, ResumeQuestionTellsTheAreasDone) {
 TEST_F(RunModelResumeTest, OtherAreasAreAskedAboutBeforeTheFileIsLost) {
     for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
         SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
-        fs::remove(Csv());
+        fs::remove(Utf8Path(Csv()));
         window_.ticked = {10, 11, 12};
         StartAndRun(4);
         const std::string cancelled = ReadFile(Csv());
