@@ -14,8 +14,6 @@
 
 #include "app/launcher_entry.h"
 #include "app/text_dialog.h"
-#include "core/output_name.h"
-#include "core/resume_point.h"
 
 namespace palvenor::app {
 namespace {
@@ -98,19 +96,18 @@ class SaveDialog : public QFileDialog {
 public:
     SaveDialog(QWidget* parent, const ui::SaveRequest& request)
         : QFileDialog(parent, Utf8(request.title), QString(), Utf8(request.filter)),
-          resumable_(request.resumable) {}
+          request_(request) {}
 
     void accept() override {
         const QStringList files = selectedFiles();
         setOption(DontConfirmOverwrite,
                   !files.isEmpty() &&
-                      IsResumableOutput(
-                          resumable_, WithCsvExtension(QFile::encodeName(files[0]).toStdString())));
+                      ui::ModelAsksAbout(request_, QFile::encodeName(files[0]).toStdString()));
         QFileDialog::accept();
     }
 
 private:
-    std::vector<std::string> resumable_;
+    ui::SaveRequest request_;
 };
 
 }  // namespace

@@ -29,12 +29,42 @@ inline constexpr char kNothingFoundCaption[] = "検索終了";
 inline constexpr char kFetching[] = "ページ情報を取得中...";
 inline constexpr char kCountSuffix[] = " 件 取得中";
 
+// The status lines once a run has ended, until the next Start: how it ended
+// above, the records or the reason below. Short enough for the 139 pixels
+// the lines have at 96 dpi, with the largest counts.
+inline constexpr char kEndDone[] = "完了";
+inline constexpr char kEndStopped[] = "中断";
+inline constexpr char kEndError[] = "エラー";
+inline constexpr char kEndNothingFound[] = "該当なし";
+// %d: the records the file holds.
+inline constexpr char kEndRecordsFormat[] = "%d 件";
+// Added to the records: the same file can go on from here.
+inline constexpr char kEndResumable[] = "・再開可";
+// Added to 完了, or to the records of a run that found none; %d: the pages
+// not fetched.
+inline constexpr char kEndFailedPagesFormat[] = "・%d ページ失敗";
+inline constexpr char kEndSiteLost[] = "接続できません";
+inline constexpr char kEndLayoutChanged[] = "ページを読めません";
+inline constexpr char kEndNotSaved[] = "保存できません";
+inline constexpr char kEndWriteFailed[] = "書き込み失敗";
+inline constexpr char kEndRunFailed[] = "予期しないエラー";
+
 inline constexpr char kDefaultOutputName[] = "弁理士一覧.csv";
 inline constexpr char kSaveDialogTitle[] = "取得情報の保存先を指定してください";
 inline constexpr char kSaveDialogFilter[] = "CSVファイル (*.csv)";
 // Asked before a chosen file is replaced, where the save dialog leaves that
 // question to the program; %s: the file's name.
 inline constexpr char kOverwriteQuestionFormat[] = "%s は既に存在します。\n上書きしますか？";
+// Asked by the program itself for a chosen file that holds an interrupted
+// run of other areas; %s: the file's name, then those areas.
+inline constexpr char kOverwriteOtherRunFormat[] =
+    "%s は既に存在します。\n"
+    "このファイルには、別の取得エリア（%s）で中断した取得の続きが残っています。\n"
+    "上書きすると、その続きは取得できなくなります。\n上書きしますか？";
+inline constexpr char kOverwriteCaption[] = "上書き確認";
+// Between area names, and after the first few of a long list; %d: the rest.
+inline constexpr char kAreaSeparator[] = "、";
+inline constexpr char kMoreAreasFormat[] = " ほか %d 地域";
 inline constexpr char kSelectAllCaption[] = " 取得エリアの選択 : ";
 inline constexpr char kStartCaption[] = "取得開始 (&R)";
 inline constexpr char kCancelButtonCaption[] = "キャンセル (&C)";
@@ -127,6 +157,10 @@ inline constexpr char kErrorUnexpected[] = "予期しないエラーが発生し
 // Continuing an interrupted run. The question replaces the save dialog's
 // overwrite question for a file whose run can go on.
 inline constexpr char kResumeQuestion[] = "前回中断した取得の続きから再開しますか？";
+// Under the question: what the interrupted run has kept; %d: the records,
+// the areas done, the areas of the run.
+inline constexpr char kResumeProgressFormat[] = "保存済み: %d 件（%d / %d 地域を取得済み）";
+inline constexpr char kResumeNoMeans[] = "いいえ: ファイルを削除して最初から取得します";
 inline constexpr char kResumeCaption[] = "再開確認";
 // Why a run cannot go on; the path, or what the journal holds, follows.
 inline constexpr char kNoUnfinishedRun[] = "このファイルには続きから再開できる取得がありません";

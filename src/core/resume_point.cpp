@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "core/ansi_text.h"
 #include "core/areas.h"
@@ -135,23 +136,35 @@ Status CheckSameRun(const ResumePoint& point, const std::optional<std::string>& 
     return {};
 }
 
-std::vector<std::string> ResumableOutputs(const std::string& journal_folder,
-                                          const std::string& site_base,
-                                          const std::vector<int>& areas) {
-    std::vector<std::string> outputs;
+std::vector<UnfinishedOutput> UnfinishedOutputs(const std::string& journal_folder) {
+    std::vector<UnfinishedOutput> outputs;
+    const auto listed = [&outputs](const std::string& csv) {
+        return std::ranges::any_of(
+            outputs, [&csv](const UnfinishedOutput& output) { return output.csv_path == csv; });
+    };
     for (const std::string& path : FilesIn(journal_folder)) {
         std::string text;
         if (!LoadText(path, text).ok()) {
             continue;
         }
         const std::string csv = JournalCsvPath(text);
-        if (csv.empty() || std::ranges::find(outputs, csv) != outputs.end() ||
-            !IsJournalOf(journal_folder, csv, path)) {
+        if (csv.empty() || listed(csv) || !IsJournalOf(journal_folder, csv, path)) {
             continue;
         }
-        const Result<ResumePoint> point = FindUnfinishedRun(journal_folder, csv);
-        if (point && CheckSameRun(*point, site_base, areas).ok()) {
-            outputs.push_back(csv);
+        if (Result<ResumePoint> point = FindUnfinishedRun(journal_folder, csv)) {
+            outputs.push_back({csv, *std::move(point)});
+        }
+    }
+    return outputs;
+}
+
+std::vector<std::string> ResumableOutputs(const std::string& journal_folder,
+                                          const std::string& site_base,
+                                          const std::vector<int>& areas) {
+    std::vector<std::string> outputs;
+    for (const UnfinishedOutput& output : UnfinishedOutputs(journal_folder)) {
+        if (CheckSameRun(output.point, site_base, areas).ok()) {
+            outputs.push_back(output.csv_path);
         }
     }
     return outputs;

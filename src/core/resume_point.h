@@ -33,6 +33,16 @@ Result<ResumePoint> FindUnfinishedRun(const std::string& journal_folder,
 Status CheckSameRun(const ResumePoint& point, const std::optional<std::string>& site_base,
                     const std::optional<std::vector<int>>& areas);
 
+// An unfinished run whose CSV still matches its journal: it could go on
+// from point, with the site and the areas of its header.
+struct UnfinishedOutput {
+    std::string csv_path;  // full path
+    ResumePoint point;
+};
+
+// Every such run in journal_folder, each CSV once.
+std::vector<UnfinishedOutput> UnfinishedOutputs(const std::string& journal_folder);
+
 // The CSV paths of the unfinished runs in journal_folder that may go on with
 // this site and these areas.
 std::vector<std::string> ResumableOutputs(const std::string& journal_folder,

@@ -1,7 +1,9 @@
 // UTF-8 sequences as the engine and the command line read them.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <string_view>
 
 namespace palvenor {
 
@@ -19,6 +21,29 @@ constexpr size_t Utf8SequenceLength(unsigned char lead) {
         return 2;
     }
     return lead < 0xF0 ? 3 : 4;
+}
+
+// Bytes of the character at `at`, cut to the text; a byte that begins no
+// sequence stands alone.
+inline size_t Utf8CharLength(std::string_view text, size_t at) {
+    const size_t length = Utf8SequenceLength(static_cast<unsigned char>(text[at]));
+    return std::min(std::max<size_t>(length, 1), text.size() - at);
+}
+
+// The code point of the character of `length` bytes at `at`.
+inline char32_t Utf8CodePoint(std::string_view text, size_t at, size_t length) {
+    static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t cp = static_cast<unsigned char>(text[at]) & kLeadMask[length];
+    for (size_t i = 1; i < length; ++i) {
+        cp = (cp << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    }
+    return cp;
+}
+
+// Columns a character takes in a terminal or a box of the window's font: two
+// for everything from the Hangul Jamo block on, except the half-width forms.
+constexpr int CharColumns(char32_t cp) {
+    return cp < 0x1100 || (cp >= 0xFF61 && cp <= 0xFF9F) ? 1 : 2;
 }
 
 }  // namespace palvenor

@@ -38,13 +38,19 @@ struct SaveRequest {
     std::string file_name;
     // Where the dialog opens; empty: the user's documents folder.
     std::string folder;
-    // Full paths (FullPath) of files whose unfinished run can go on: for
-    // them, the run model asks its own question instead of the dialog's
-    // overwrite question.
-    std::vector<std::string> resumable;
+    // Full paths (FullPath) of files that hold an interrupted run, of these
+    // areas or of others: for them, the run model asks its own question
+    // instead of the dialog's overwrite question.
+    std::vector<std::string> asked_by_model;
 
     bool operator==(const SaveRequest&) const = default;
 };
+
+// Whether the run model asks about the file chosen in the dialog itself: the
+// file the run writes (".csv" appended where the run appends it) is one of
+// request.asked_by_model, as the system compares names. The one test for
+// the model and every save dialog.
+bool ModelAsksAbout(const SaveRequest& request, const std::string& chosen);
 
 // Why a typed text was not taken: shown in the dialog, which stays open with
 // `replacement` in its field (the typed text, or a better guess at it).

@@ -1,6 +1,7 @@
 #include "ui/end_of_run.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "core/error_text.h"
 #include "core/messages.h"
@@ -50,9 +51,12 @@ std::string WritesText(const RunOutcome& outcome) {
     return text + PagesLine(outcome);
 }
 
-}  // namespace
+struct Box {
+    EndOfRun::Kind kind = EndOfRun::Kind::Silent;
+    std::string text;
+};
 
-EndOfRun DescribeEnd(RunStatus status, const RunOutcome& outcome) {
+Box DescribeBox(RunStatus status, const RunOutcome& outcome) {
     using Kind = EndOfRun::Kind;
     if (!outcome.output_opened) {
         // Nothing was saved; the user must not take the run for a success.
@@ -89,6 +93,13 @@ EndOfRun DescribeEnd(RunStatus status, const RunOutcome& outcome) {
         default:
             return {};
     }
+}
+
+}  // namespace
+
+EndOfRun DescribeEnd(RunStatus status, const RunOutcome& outcome) {
+    Box box = DescribeBox(status, outcome);
+    return {box.kind, std::move(box.text), DescribeEndLabels(status, outcome)};
 }
 
 }  // namespace palvenor::ui

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/run_host.h"
+#include "ui/end_labels.h"
 #include "ui/run_status.h"
 
 namespace palvenor::ui {
@@ -18,6 +19,8 @@ struct EndOfRun {
     };
     Kind kind = Kind::Silent;
     std::string text;  // the box's text, UTF-8; empty for Silent
+    // Shown before the box, and kept until the next Start.
+    EndLabels labels;
 
     bool operator==(const EndOfRun&) const = default;
 };

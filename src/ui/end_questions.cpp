@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "ui/address_follow_up.h"
+#include "ui/box_text.h"
 
 namespace palvenor::ui {
 namespace {
@@ -40,17 +41,17 @@ void ShowErrorEnd(Desktop& desktop, WindowHandle parent, const std::string& reas
         }
     }
     if (questions.empty()) {
-        desktop.ShowMessage(parent, {text, msg::kErrorCaption, MsgButtons::Ok, MsgIcon::Information,
-                                     MsgAnswer::Ok});
+        desktop.ShowMessage(parent, {WrapLongRuns(text), msg::kErrorCaption, MsgButtons::Ok,
+                                     MsgIcon::Information, MsgAnswer::Ok});
         return;
     }
     for (const Asked& asked : questions) {
         const std::string box =
             WithLine(WithLine(std::move(text), asked.offer.note), asked.offer.question);
         text.clear();
-        const MsgAnswer answer = desktop.ShowMessage(
-            parent,
-            {box, asked.offer.caption, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No});
+        const MsgAnswer answer =
+            desktop.ShowMessage(parent, {WrapLongRuns(box), asked.offer.caption, MsgButtons::YesNo,
+                                         MsgIcon::Question, MsgAnswer::No});
         if (!going_on()) {
             return;
         }

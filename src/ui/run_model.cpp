@@ -13,9 +13,12 @@
 #include "core/resume_point.h"
 #include "core/run_setup.h"
 #include "core/visible_text.h"
+#include "ui/box_text.h"
 #include "ui/end_of_run.h"
 #include "ui/end_questions.h"
+#include "ui/interrupted_run_texts.h"
 #include "ui/last_folder.h"
+#include "ui/status_texts.h"
 
 namespace palvenor::ui {
 
@@ -25,14 +28,47 @@ RunModel::RunModel(WindowControls& controls, Desktop& desktop, RunWorker& worker
       FWorker(worker),
       FTaskbarReady(desktop.TaskbarReady()) {}
 
+namespace {
+
+// The interrupted runs the model asks about itself: those of this site.
+// Another site's run is no run the user can go on with from the window.
+std::vector<UnfinishedOutput> InterruptedRuns(const std::string& site_base) {
+    std::vector<UnfinishedOutput> runs = UnfinishedOutputs(DefaultJournalFolder());
+    std::erase_if(runs, [&site_base](const UnfinishedOutput& run) {
+        return !CheckSameRun(run.point, site_base, std::nullopt).ok();
+    });
+    return runs;
+}
+
+// The run went through to its last area: the bar can show it full. A run
+// that gave up stays where it stopped.
+bool RanEveryArea(const RunOutcome& outcome) {
+    return outcome.output_opened && !outcome.stopped && !outcome.error && !outcome.site_lost &&
+           !outcome.layout_changed && outcome.failed_writes == 0;
+}
+
+std::vector<std::string> PathsOf(const std::vector<UnfinishedOutput>& runs) {
+    std::vector<std::string> paths;
+    for (const UnfinishedOutput& run : runs) {
+        paths.push_back(run.csv_path);
+    }
+    return paths;
+}
+
+}  // namespace
+
+// Every box the model shows goes through here.
+MsgAnswer RunModel::Show(MessageRequest request) {
+    request.text = WrapLongRuns(request.text);
+    return FDesktop.ShowMessage(FControls.Handle(), request);
+}
+
 MsgAnswer RunModel::Ask(const std::string& text, const char* caption, MsgAnswer default_button) {
-    return FDesktop.ShowMessage(
-        FControls.Handle(), {text, caption, MsgButtons::YesNo, MsgIcon::Question, default_button});
+    return Show({text, caption, MsgButtons::YesNo, MsgIcon::Question, default_button});
 }
 
 void RunModel::ShowError(const std::string& text) {
-    FDesktop.ShowMessage(FControls.Handle(), {text, msg::kErrorCaption, MsgButtons::Ok,
-                                              MsgIcon::Information, MsgAnswer::Ok});
+    Show({text, msg::kErrorCaption, MsgButtons::Ok, MsgIcon::Information, MsgAnswer::Ok});
 }
 
 void RunModel::btnActionClick() {
@@ -76,23 +112,27 @@ std::optional<std::string> RunModel::SiteBaseForRun() {
 }
 
 // Asks for the CSV file and clears the way for it; false when no run may
-// start. A file whose unfinished run of these areas can go on is asked about
-// instead of being overwritten.
+// start. A file that holds an interrupted run is asked about instead of
+// being overwritten: whether to go on, for a run of these areas; whether to
+// lose it, for a run of others.
 bool RunModel::PrepareOutputPath(const std::string& site_base, const std::vector<int>& areas) {
     FOutputPath = msg::kDefaultOutputName;
     FResume = false;
-    const std::vector<std::string> resumable =
-        ResumableOutputs(DefaultJournalFolder(), site_base, areas);
-    const std::optional<std::string> chosen = FDesktop.AskSavePath(
-        FControls.Handle(),
-        {msg::kSaveDialogTitle, msg::kSaveDialogFilter, FOutputPath, LoadLastFolder(), resumable});
+    const std::vector<UnfinishedOutput> interrupted = InterruptedRuns(site_base);
+    const SaveRequest request{msg::kSaveDialogTitle, msg::kSaveDialogFilter, FOutputPath,
+                              LoadLastFolder(), PathsOf(interrupted)};
+    const std::optional<std::string> chosen = FDesktop.AskSavePath(FControls.Handle(), request);
     if (!chosen) {
         return false;
     }
-    SaveLastFolder(*chosen);
     FOutputPath = WithCsvExtension(*chosen);
-    if (IsResumableOutput(resumable, FOutputPath)) {
-        const OutputChoice choice = AskResume();
+    const auto run = std::ranges::find_if(interrupted, [this](const UnfinishedOutput& run) {
+        return IsResumableOutput({run.csv_path}, FOutputPath);
+    });
+    if (ModelAsksAbout(request, *chosen) && run != interrupted.end()) {
+        const OutputChoice choice = CheckSameRun(run->point, std::nullopt, areas).ok()
+                                        ? AskResume(run->point)
+                                        : AskOverwriteOtherRun(run->point);
         FResume = choice == OutputChoice::Resume;
         if (choice != OutputChoice::StartOver) {
             return choice == OutputChoice::Resume;
@@ -108,10 +148,9 @@ bool RunModel::PrepareOutputPath(const std::string& site_base, const std::vector
     return true;
 }
 
-RunModel::OutputChoice RunModel::AskResume() {
-    switch (FDesktop.ShowMessage(
-        FControls.Handle(), {msg::kResumeQuestion, msg::kResumeCaption, MsgButtons::YesNoCancel,
-                             MsgIcon::Question, MsgAnswer::Yes})) {
+RunModel::OutputChoice RunModel::AskResume(const ResumePoint& point) {
+    switch (Show({ResumeQuestionText(point), msg::kResumeCaption, MsgButtons::YesNoCancel,
+                  MsgIcon::Question, MsgAnswer::Yes})) {
         case MsgAnswer::Yes:
             return OutputChoice::Resume;
         case MsgAnswer::No:
@@ -119,6 +158,14 @@ RunModel::OutputChoice RunModel::AskResume() {
         default:
             return OutputChoice::Back;
     }
+}
+
+// Losing a run of other areas cannot be undone: No is the answer Enter gives.
+RunModel::OutputChoice RunModel::AskOverwriteOtherRun(const ResumePoint& point) {
+    return Ask(OtherRunQuestionText(FOutputPath, point), msg::kOverwriteCaption, MsgAnswer::No) ==
+                   MsgAnswer::Yes
+               ? OutputChoice::StartOver
+               : OutputChoice::Back;
 }
 
 void RunModel::EnterRunningState() {
@@ -227,8 +274,7 @@ void RunModel::SyncStepArea() {
 void RunModel::SyncShowCount(int current_area, int hit_done, int hit_total) {
     FControls.SetStatus2(current_area >= 0 && current_area < kAreaCount ? AreaNames[current_area]
                                                                         : "");
-    FControls.SetStatus(std::to_string(hit_done) + "/" + std::to_string(hit_total) +
-                        msg::kCountSuffix);
+    FControls.SetStatus(RunningCountText(hit_done, hit_total));
     const int done_in_area =
         hit_total > 0 ? static_cast<int>(static_cast<long long>(std::min(hit_done, hit_total)) *
                                          kBarStepsPerArea / hit_total)
@@ -257,11 +303,15 @@ void RunModel::SyncFinish(const RunOutcome& outcome) {
     FPhase = Phase::Finishing;
     InstanceLock::MarkRunning(false);
     FOutcome = outcome;
+    // The next dialog opens where a file could be made, and only there.
+    if (outcome.output_opened) {
+        SaveLastFolder(FOutputPath);
+    }
     if (FRunStatus == RunStatus::Normal && !outcome.found_any) {
         FRunStatus = RunStatus::NothingFound;
     }
-    if (!outcome.stopped && !outcome.error) {
-        // Every area done, also when a list held fewer entries than it announced.
+    if (RanEveryArea(outcome)) {
+        // Also when a list held fewer entries than it announced.
         ShowBar(FBarMaximum, false);
     }
     if (FOpenQuestion != Question::None) {
@@ -285,18 +335,21 @@ void RunModel::FinishRun(RunStatus outcome) {
         SavedCursor = false;
     }
     if (outcome == RunStatus::CloseConfirmed || outcome == RunStatus::Closing) {
+        // The window goes: nothing is started from it any more.
         FPhase = Phase::Ended;
+        FControls.SetStartEnabled(false);
         FControls.SetCancelEnabled(false);
         FControls.SaveSettings();
         FControls.EndEventLoop();
         return;
     }
+    // The window tells the end by itself, before and after any box.
+    ShowEndState(DescribeEndLabels(outcome, FOutcome));
     ShowOutcome(outcome);
     // A close confirmed while the end was on the screen has ended the program.
-    if (FPhase == Phase::Ended) {
-        return;
+    if (FPhase != Phase::Ended) {
+        FPhase = Phase::Idle;
     }
-    EnterIdleState();
 }
 
 void RunModel::ShowOutcome(RunStatus outcome) {
@@ -310,9 +363,8 @@ void RunModel::ShowOutcome(RunStatus outcome) {
                          [this] { return FPhase != Phase::Ended; });
             return;
         case EndOfRun::Kind::NothingFound:
-            FDesktop.ShowMessage(FControls.Handle(),
-                                 {end.text, msg::kNothingFoundCaption, MsgButtons::Ok,
-                                  MsgIcon::Information, MsgAnswer::Ok});
+            Show({end.text, msg::kNothingFoundCaption, MsgButtons::Ok, MsgIcon::Information,
+                  MsgAnswer::Ok});
             return;
         case EndOfRun::Kind::Completed:
             FDesktop.Beep();
@@ -333,16 +385,14 @@ void RunModel::OpenOutput() {
     }
 }
 
-void RunModel::EnterIdleState() {
-    FPhase = Phase::Idle;
+// The controls are the user's again; the bar stays where the run left it
+// and the labels say how it ended, until the next Start.
+void RunModel::ShowEndState(const EndLabels& labels) {
     if (FTaskbarReady) {
         FDesktop.SetTaskbarProgressState(TaskbarState::None);
     }
-    FControls.SetStatus("");
-    FControls.SetStatus2("");
-    FBarPosition = 0;
-    FControls.SetProgressPosition(0);
-    FControls.SetProgressVisible(false);
+    FControls.SetStatus2(labels.outcome);
+    FControls.SetStatus(labels.count);
     FControls.SetSelectionEnabled(true);
     FControls.SetStartEnabled(true);
     FControls.SetCancelEnabled(false);

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/resume_point.h"
 #include "core/run_host.h"
 #include "ui/desktop.h"
+#include "ui/end_labels.h"
 #include "ui/run_status.h"
 #include "ui/run_worker.h"
 #include "ui/site_address.h"
@@ -67,7 +69,8 @@ private:
     bool PrepareOutputPath(const std::string& site_base, const std::vector<int>& areas);
     // What to do with a chosen file whose unfinished run could go on.
     enum class OutputChoice { Resume, StartOver, Back };
-    OutputChoice AskResume();
+    OutputChoice AskResume(const ResumePoint& point);
+    OutputChoice AskOverwriteOtherRun(const ResumePoint& point);
     void EnterRunningState();
     void StopForClose();
     MsgAnswer AskDuringRun(Question question);
@@ -76,7 +79,8 @@ private:
     void FinishRun(RunStatus outcome);
     void ShowOutcome(RunStatus outcome);
     void OpenOutput();
-    void EnterIdleState();
+    void ShowEndState(const EndLabels& labels);
+    MsgAnswer Show(MessageRequest request);
     MsgAnswer Ask(const std::string& text, const char* caption, MsgAnswer default_button);
     void ShowError(const std::string& text);
 

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/site.h"
 #include "core/visible_text.h"
+#include "ui/box_text.h"
 
 namespace palvenor::ui {
 namespace {
@@ -14,8 +15,8 @@ namespace {
 constexpr std::string_view kSchemeSeparator = "://";
 
 void ShowErrorBox(Desktop& desktop, WindowHandle parent, const std::string& text) {
-    desktop.ShowMessage(
-        parent, {text, msg::kErrorCaption, MsgButtons::Ok, MsgIcon::Information, MsgAnswer::Ok});
+    desktop.ShowMessage(parent, {WrapLongRuns(text), msg::kErrorCaption, MsgButtons::Ok,
+                                 MsgIcon::Information, MsgAnswer::Ok});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/wide_text.h"
 #include "win/control_ids.h"
 #include "win/resource_ids.h"
+#include "win/window_font.h"
 #include "win/window_layout.h"
 
 namespace palvenor::win {
@@ -27,12 +28,6 @@ HWND MakeControl(HWND parent, const wchar_t* window_class, const std::wstring& t
     return CreateWindowExW(0, window_class, text.c_str(), WS_CHILD | style, 0, 0, 0, 0, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            GetModuleHandleW(nullptr), nullptr);
-}
-
-HFONT MakeFont(int pixel_height, int dpi) {
-    return CreateFontW(-Scale(pixel_height, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                       SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, L"ＭＳ Ｐゴシック");
 }
 
 // The outer size of the window for the designed client area.
@@ -251,8 +246,8 @@ void TFrmMain::BuildControls() {
 void TFrmMain::MakeFonts() {
     DeleteObject(FWindowFont);
     DeleteObject(FListFont);
-    FWindowFont = MakeFont(kWindowFontHeight, FDpi);
-    FListFont = MakeFont(kListFontHeight, FDpi);
+    FWindowFont = MakeWindowFont(kWindowFontHeight, FDpi);
+    FListFont = MakeWindowFont(kListFontHeight, FDpi);
     for (HWND control : {chkArea, btnAction, btnCancel, lblStatus2, lblStatus, prgBar}) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FWindowFont), TRUE);
     }

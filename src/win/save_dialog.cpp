@@ -6,8 +6,8 @@
 
 #include "core/messages.h"
 #include "core/output_name.h"
-#include "core/resume_point.h"
 #include "core/wide_text.h"
+#include "ui/box_text.h"
 #include "win/desktop_log.h"
 #include "win/desktop_win.h"
 
@@ -84,11 +84,12 @@ bool IsExistingFile(const std::wstring& path) {
 }
 
 // The question as the system's dialog asks it: its title as the caption, the
-// file's name, Yes and No.
+// file's name, Yes and No; No by Enter, as losing the file is not undone.
 bool AnsweredReplace(HWND owner, const std::wstring& path, const std::string& title) {
     std::string text = msg::kOverwriteQuestionFormat;
     text.replace(text.find("%s"), 2, Narrow(path.substr(NameStart(path))));
-    const UINT flags = MB_YESNO | MB_ICONWARNING;
+    text = ui::WrapLongRuns(text);
+    const UINT flags = MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2;
     const int answer = MessageBoxW(owner, Widen(text).c_str(), Widen(title).c_str(), flags);
     LogDesktopCall("MessageBox caption=" + title + " flags=" + Hex(flags) +
                    " answer=" + std::to_string(answer));
@@ -99,11 +100,10 @@ bool AnsweredReplace(HWND owner, const std::wstring& path, const std::string& ti
 // asks about it itself (an interrupted run that can go on). The file is the
 // one the run writes, with ".csv" appended where the run appends it.
 bool ConfirmReplace(HWND owner, const std::wstring& chosen, const ui::SaveRequest& request) {
-    const std::string written = WithCsvExtension(Narrow(chosen));
-    if (IsResumableOutput(request.resumable, written)) {
+    if (ui::ModelAsksAbout(request, Narrow(chosen))) {
         return true;
     }
-    const std::wstring path = Widen(written);
+    const std::wstring path = Widen(WithCsvExtension(Narrow(chosen)));
     return !IsExistingFile(path) || AnsweredReplace(owner, path, request.title);
 }
 

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "core/paths.h"
+#include "core/resume_point.h"
+
 namespace palvenor::app::test {
 
 using Kind = DesktopCall::Kind;
@@ -72,15 +75,35 @@ void RunFixture::VerifyIdle() {
     QVERIFY(w.lstArea->isEnabled());
     QVERIFY(w.chkArea->isEnabled());
     QVERIFY(!w.btnCancel->isEnabled());
-    QVERIFY(!w.prgBar->isVisible());
-    QCOMPARE(w.prgBar->value(), 0);
-    // Empty after a run; as the window came up when none began.
+    // Where no run began, as the window came up.
     const bool ran = Desktop().Count(Kind::BusyCursor) > 0;
-    const QString label = ran ? QString() : QString(2, QChar(0x3000));
-    QCOMPARE(w.lblStatus->text(), label);
-    QCOMPARE(w.lblStatus2->text(), label);
+    QCOMPARE(w.prgBar->isVisible(), ran);
+    if (!ran) {
+        QCOMPARE(w.prgBar->value(), 0);
+        QCOMPARE(w.lblStatus->text(), QString(2, QChar(0x3000)));
+        QCOMPARE(w.lblStatus2->text(), QString(2, QChar(0x3000)));
+    }
     QCOMPARE(Desktop().Count(Kind::BusyCursor), Desktop().Count(Kind::RestoreCursor));
     QVERIFY(!QFile::exists(PagePath()));
+}
+
+void RunFixture::VerifyEnd(const QString& outcome, const QString& count) {
+    VerifyIdle();
+    TFrmMain& w = Window();
+    QVERIFY(w.prgBar->isVisible());
+    QCOMPARE(w.lblStatus2->text(), outcome);
+    QCOMPARE(w.lblStatus->text(), count);
+    // Each line as wide as its text, its right edge where the layout put it.
+    for (QLabel* label : {w.lblStatus2, w.lblStatus}) {
+        QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        QCOMPARE(label->geometry().right() + 1, 319);
+    }
+}
+
+QString RunFixture::ResumableMark(const QString& csv) const {
+    const bool resumable =
+        FindUnfinishedRun(DefaultJournalFolder(), QFile::encodeName(csv).toStdString()).ok();
+    return resumable ? QStringLiteral("・再開可") : QString();
 }
 
 void RunFixture::VerifyRunningState() {

@@ -32,8 +32,14 @@ public:
     TFrmMain& StartRun(const std::vector<int>& areas, const QString& name = "out.csv");
     // Starts a run over `areas` held in its first detail page.
     TFrmMain& StartHeldRun(const std::vector<int>& areas);
-    // Idle as the window comes up, or as a run leaves it.
+    // The controls idle: as the window comes up, after a start that did not
+    // happen, or as a run leaves them (the bar then stays on view).
     void VerifyIdle();
+    // As a run leaves the window: idle, and its end on the status lines.
+    void VerifyEnd(const QString& outcome, const QString& count);
+    // "・再開可" when the file's interrupted run can go on, else nothing:
+    // what the count line adds after a stopped run.
+    QString ResumableMark(const QString& csv) const;
     void VerifyRunningState();
 
     static int Entries(const std::vector<int>& areas);

@@ -14,6 +14,7 @@
 #include "app/window_font.h"
 #include "core/areas.h"
 #include "core/messages.h"
+#include "ui/status_texts.h"
 #include "window_fixture.h"
 
 using namespace palvenor;
@@ -64,6 +65,8 @@ private slots:
     void controlsAsLaidOut();
     void japaneseFontResolves();
     void labelsGrowToTheLeft();
+    void everyStatusTextFits_data();
+    void everyStatusTextFits();
     void acceleratorsPressTheButtons();
     void settingsLoad_data();
     void settingsLoad();
@@ -170,6 +173,50 @@ void AreaSelectionTest::labelsGrowToTheLeft() {
     QVERIFY(longer.left() < shorter.left());
     QCOMPARE(longer.width(), w.lblStatus->fontMetrics().horizontalAdvance(w.lblStatus->text()));
     QCOMPARE(w.lblStatus2->geometry().right() + 1, 319);
+}
+
+void AreaSelectionTest::everyStatusTextFits_data() {
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("96 dpi") << 96;
+    QTest::newRow("144 dpi") << 144;
+}
+
+// Every text the model can put on the status lines, with the largest
+// counts, fits between the buttons' left edge and the lines' right edge in
+// the window's font at the scale's size; the lines never reach under the
+// area list. Measured, not assumed: a text too long is shortened, not the font.
+void AreaSelectionTest::everyStatusTextFits() {
+    QFETCH(int, dpi);
+    WindowFixture fx;
+    TFrmMain& w = fx.Open();
+    const auto scaled = [dpi](int design) { return design * dpi / 96; };
+    const int room = scaled(319) - scaled(w.btnAction->x());
+    QFont font = w.lblStatus->font();
+    font.setPixelSize(scaled(font.pixelSize()));
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    QString widest_text;
+    for (const std::string& text : ui::EveryStatusText()) {
+        const int width = metrics.horizontalAdvance(Text(text.c_str()));
+        QVERIFY2(
+            width <= room,
+            qPrintable(
+                QStringLiteral("%1: %2 px of %3").arg(Text(text.c_str())).arg(width).arg(room)));
+        if (width > widest) {
+            widest = width;
+            widest_text = Text(text.c_str());
+        }
+    }
+    qInfo("%d dpi: widest %s, %d of %d px", dpi, qPrintable(widest_text), widest, room);
+    if (dpi != 96) {
+        return;
+    }
+    // The window as the model drives it: the running lines stay clear of the list.
+    for (int area = 0; area < kAreaCount; ++area) {
+        w.Model().SyncShowCount(area, ui::kLargestAreaCount, ui::kLargestAreaCount);
+        QVERIFY(w.lblStatus2->x() >= w.btnAction->x());
+        QVERIFY(w.lblStatus->x() >= w.btnAction->x());
+    }
 }
 
 void AreaSelectionTest::acceleratorsPressTheButtons() {

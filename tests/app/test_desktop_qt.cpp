@@ -336,22 +336,25 @@ void DesktopQtTest::saveDialog() {
 
 void DesktopQtTest::saveDialogOverwriteQuestion_data() {
     QTest::addColumn<QString>("typed");   // into the name field
-    QTest::addColumn<bool>("resumable");  // kept.csv can go on
+    QTest::addColumn<bool>("modelAsks");  // 弁理士一覧.csv holds an interrupted run
     QTest::addColumn<int>("questions");   // the dialog's own, answered Yes
-    QTest::newRow("a file whose run can go on: the run model asks instead")
-        << "kept.csv" << true << 0;
-    QTest::newRow("another file there: the dialog asks") << "kept.csv" << false << 1;
-    QTest::newRow("a new file") << "new.csv" << false << 0;
+    QTest::newRow("a file with an interrupted run: the run model asks instead")
+        << "弁理士一覧.csv" << true << 0;
+    QTest::newRow("another file there: the dialog asks") << "弁理士一覧.csv" << false << 1;
+    QTest::newRow("a new file") << "新しい一覧.csv" << false << 0;
 }
 
-// Saved through the dialog's own Save button, as the user does, with every
-// box the dialog opens on the way counted and answered Yes.
+// Saved through the dialog's own Save button, as the user does, in a
+// Japanese folder with a space, with every box the dialog opens on the way
+// counted and answered Yes. Its overwrite question is No by Enter.
 void DesktopQtTest::saveDialogOverwriteQuestion() {
     QFETCH(QString, typed);
-    QFETCH(bool, resumable);
+    QFETCH(bool, modelAsks);
     QFETCH(int, questions);
-    QTemporaryDir dir;
-    const QString kept = dir.filePath(QStringLiteral("kept.csv"));
+    QTemporaryDir base;
+    const QDir dir(base.filePath(QStringLiteral("取得 結果")));
+    QVERIFY(dir.mkpath(QStringLiteral(".")));
+    const QString kept = dir.filePath(QStringLiteral("弁理士一覧.csv"));
     {
         QFile file(kept);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -359,12 +362,13 @@ void DesktopQtTest::saveDialogOverwriteQuestion() {
     SaveRequest request{"取得情報の保存先を指定してください",
                         "CSVファイル (*.csv)",
                         "弁理士一覧.csv",
-                        dir.path().toStdString(),
+                        QFile::encodeName(dir.path()).toStdString(),
                         {}};
-    if (resumable) {
-        request.resumable.push_back(palvenor::FullPath(QFile::encodeName(kept).toStdString()));
+    if (modelAsks) {
+        request.asked_by_model.push_back(palvenor::FullPath(QFile::encodeName(kept).toStdString()));
     }
     int asked = 0;
+    int asked_default_no = 0;
     QString asked_text;
     WhenModal<QFileDialog>([&](QFileDialog* dialog) {
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -376,6 +380,7 @@ void DesktopQtTest::saveDialogOverwriteQuestion() {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 ++asked;
                 asked_text = box->text();
+                asked_default_no += box->defaultButton() == box->button(QMessageBox::No) ? 1 : 0;
                 box->button(QMessageBox::Yes)->click();
             }
         });
@@ -389,8 +394,9 @@ void DesktopQtTest::saveDialogOverwriteQuestion() {
     QtDesktop desktop;
     const std::optional<std::string> chosen = desktop.AskSavePath(nullptr, request);
     QCOMPARE(asked, questions);
+    QCOMPARE(asked_default_no, questions);
     if (questions > 0) {
-        QVERIFY2(asked_text.contains(QStringLiteral("kept.csv")), qPrintable(asked_text));
+        QVERIFY2(asked_text.contains(QStringLiteral("弁理士一覧.csv")), qPrintable(asked_text));
     }
     QVERIFY(chosen.has_value());
     QCOMPARE(QFile::decodeName(QByteArray::fromStdString(*chosen)), dir.filePath(typed));

@@ -80,22 +80,19 @@ void RunControlTest::runWithRecords() {
     desktop.taskbar_ready = true;
     const std::vector<int> areas = {3, 0};  // run in list order whatever the ticking order
     int checks_at_question = 0;
+    const QString records = QStringLiteral("%1 件").arg(RunFixture::Entries(areas));
     desktop.answers.push_back({openIt ? MsgAnswer::Yes : MsgAnswer::No, [&] {
-                                   // The dialog shows over the final running state.
+                                   // The window has told the end before the question.
                                    TFrmMain& w = fx_->Window();
-                                   fx_->VerifyRunningState();
+                                   fx_->VerifyEnd(QStringLiteral("完了"), records);
                                    QCOMPARE(w.prgBar->maximum(), 2000);
                                    QCOMPARE(w.prgBar->value(), 2000);
-                                   const int last = fx_->Entries({3});
-                                   QCOMPARE(w.lblStatus->text(), QStringLiteral("%1/%1").arg(last) +
-                                                                     Tx(msg::kCountSuffix));
-                                   QCOMPARE(w.lblStatus2->text(), Tx(AreaNames[3]));
                                    ++checks_at_question;
                                }});
     TFrmMain& w = fx_->StartRun(areas, "out");
     QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
     QCOMPARE(checks_at_question, 1);
-    fx_->VerifyIdle();
+    fx_->VerifyEnd(QStringLiteral("完了"), records);
 
     const QString csv = fx_->FilePath("out.csv");
     QCOMPARE(w.OutputPath(), csv);
@@ -106,10 +103,11 @@ void RunControlTest::runWithRecords() {
     QCOMPARE(desktop.calls.front().save,
              (SaveRequest{msg::kSaveDialogTitle, "CSVファイル (*.csv)", "弁理士一覧.csv", "", {}}));
 
-    // Beep and flashing come before the question, No is its default.
+    // The cursor and the launcher's progress are back, beep and flashing come
+    // before the question, No is its default.
     const std::vector<Kind> kinds = desktop.Kinds();
-    const std::vector<Kind> expected_end = {Kind::RestoreCursor, Kind::Beep, Kind::Alert,
-                                            Kind::Message};
+    const std::vector<Kind> expected_end = {Kind::RestoreCursor, Kind::TaskbarState, Kind::Beep,
+                                            Kind::Alert, Kind::Message};
     QVERIFY(std::search(kinds.begin(), kinds.end(), expected_end.begin(), expected_end.end()) !=
             kinds.end());
     QCOMPARE(desktop.Messages(),
@@ -124,21 +122,24 @@ void RunControlTest::runWithRecords() {
     }
 
     // The launcher button: from the first area's start to full, never back,
-    // then no progress.
+    // then no progress, once, before the question.
     std::vector<std::int64_t> steps;
+    std::vector<TaskbarState> states;
     for (const DesktopCall& call : desktop.calls) {
         if (call.kind == Kind::TaskbarValue) {
             QCOMPARE(call.total, std::int64_t(2000));
+            QVERIFY(states.empty());
             steps.push_back(call.done);
+        } else if (call.kind == Kind::TaskbarState) {
+            states.push_back(call.state);
         }
     }
+    QCOMPARE(states, std::vector<TaskbarState>{TaskbarState::None});
     QVERIFY(steps.size() > 3);
     QCOMPARE(steps.front(), std::int64_t(0));
     QVERIFY(std::is_sorted(steps.begin(), steps.end()));
     QVERIFY(std::find(steps.begin(), steps.end(), 1000) != steps.end());
     QCOMPARE(steps.back(), std::int64_t(2000));
-    QCOMPARE(desktop.calls.back().kind, Kind::TaskbarState);
-    QCOMPARE(desktop.calls.back().state, TaskbarState::None);
 
     // Areas were fetched in list order.
     std::vector<std::string> lists;
@@ -169,10 +170,9 @@ void RunControlTest::runWithoutRecords() {
     QVERIFY(empty.size() >= 2);
     int checks = 0;
     fx_->Desktop().on_box = [&](const MessageRequest&) {
-        // No entry, so no counter text; the bar has counted every area.
+        // The end on the lines already; the bar has counted every area.
         TFrmMain& w = fx_->Window();
-        QCOMPARE(w.lblStatus->text(), Tx(msg::kFetching));
-        QCOMPARE(w.lblStatus2->text(), QString());
+        fx_->VerifyEnd(QStringLiteral("該当なし"), QStringLiteral("0 件"));
         QCOMPARE(w.prgBar->value(), 2000);
         QCOMPARE(w.prgBar->maximum(), 2000);
         ++checks;
@@ -187,7 +187,7 @@ void RunControlTest::runWithoutRecords() {
                                        MsgIcon::Information, MsgAnswer::Ok}));
     QCOMPARE(fx_->Desktop().Count(Kind::Beep), 0);
     QCOMPARE(RunFixture::CsvLines(w.OutputPath()), 1);
-    fx_->VerifyIdle();
+    fx_->VerifyEnd(QStringLiteral("該当なし"), QStringLiteral("0 件"));
 }
 
 // Pages the site would not give are counted on a line of their own in the
@@ -201,8 +201,10 @@ void RunControlTest::runWithPagesNotFetched() {
     const int entries = RunFixture::Entries({0});
     const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
     QCOMPARE(shown.size(), size_t(1));
+    // Each warning on two lines: as one run without a space it would be wider
+    // than a box keeps whole.
     const QString empty = QStringLiteral(
-        "%1 件のレコードのうち %1 件で「%2」が空です。"
+        "%1 件のレコードのうち %1 件で「%2」が空です。\n"
         "サイトのページの形式が変わった可能性があります。\n");
     QCOMPARE(QString::fromStdString(shown[0].text),
              QStringLiteral("情報の取得が完了しました。\n%1 ページを取得できませんでした。\n")
@@ -211,6 +213,9 @@ void RunControlTest::runWithPagesNotFetched() {
                  empty.arg(entries).arg(QStringLiteral("弁理士名")) +
                  QStringLiteral("保存したファイルを開きますか？"));
     QCOMPARE(shown[0].default_button, MsgAnswer::No);
+    // Not a plain 完了: the file has holes.
+    fx_->VerifyEnd(QStringLiteral("完了・%1 ページ失敗").arg(entries),
+                   QStringLiteral("%1 件").arg(entries));
 }
 
 // A file that could not be written whole is reported as incomplete, never as
@@ -238,15 +243,18 @@ void RunControlTest::runWithFailedWrites() {
         QRegularExpression::escape(around[0]) + QStringLiteral("[1-9][0-9]*") +
         QRegularExpression::escape(around[1])));
     const QStringList lines = QString::fromStdString(shown[0].text).split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 4);
+    // The advice how to go on is too wide to stay on one line: it breaks
+    // after its comma.
+    QCOMPARE(lines.size(), 5);
     QVERIFY2(failed_writes.match(lines[0]).hasMatch(), qPrintable(lines[0]));
     QVERIFY2(lines[1].contains(fx_->FilePath("out.csv")), qPrintable(lines[1]));
     QCOMPARE(lines[2], Tx(msg::kMakeWritableToGoOn));
-    QCOMPARE(lines[3], Tx(msg::kResumeInWindow));
+    QVERIFY2(lines[3].endsWith(QStringLiteral("、")), qPrintable(lines[3]));
+    QCOMPARE(lines[3] + lines[4], Tx(msg::kResumeInWindow));
     QCOMPARE(shown[0].caption, std::string(msg::kErrorCaption));
     QCOMPARE(shown[0].buttons, MsgButtons::Ok);
     QCOMPARE(fx_->Desktop().Count(Kind::Beep), 0);
-    fx_->VerifyIdle();
+    fx_->VerifyEnd(QStringLiteral("エラー"), QStringLiteral("書き込み失敗・再開可"));
 }
 
 void RunControlTest::cancelAnsweredYes() {
@@ -256,7 +264,9 @@ void RunControlTest::cancelAnsweredYes() {
     QCOMPARE(w.Model().Status(), RunStatus::Stopped);
     fx_->VerifyRunningState();  // until the worker hands over
     QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
-    fx_->VerifyIdle();
+    const int records = RunFixture::CsvLines(w.OutputPath()) - 1;
+    fx_->VerifyEnd(QStringLiteral("中断"),
+                   QStringLiteral("%1 件").arg(records) + fx_->ResumableMark(w.OutputPath()));
     QCOMPARE(w.Model().Status(), RunStatus::Stopped);
 
     const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
@@ -296,7 +306,8 @@ void RunControlTest::cancelWhileAPageHangs() {
     w.btnCancel->click();
     QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
     QVERIFY2(since_yes.elapsed() < 2000, qPrintable(QString::number(since_yes.elapsed())));
-    fx_->VerifyIdle();
+    fx_->VerifyEnd(QStringLiteral("中断"),
+                   QStringLiteral("0 件") + fx_->ResumableMark(w.OutputPath()));
     QCOMPARE(w.Model().Status(), RunStatus::Stopped);
     QCOMPARE(fx_->Desktop().Messages().size(), size_t(1));  // the question only
     // The held page left no record: only the header is in the file.
@@ -314,7 +325,8 @@ void RunControlTest::secondCancelWhileStopping() {
     fx_->VerifyRunningState();
     QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
     QCOMPARE(fx_->Desktop().Messages().size(), size_t(1));
-    fx_->VerifyIdle();
+    fx_->VerifyEnd(QStringLiteral("中断"),
+                   QStringLiteral("0 件") + fx_->ResumableMark(w.OutputPath()));
 }
 
 // The worker hands over while the Cancel question is open: the question is
@@ -331,7 +343,7 @@ void RunControlTest::handOverWhileCancelQuestionOpen() {
     w.btnCancel->click();  // at once: the run has not got far without this thread
     QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
     QCOMPARE(w.Model().Status(), RunStatus::Normal);
-    fx_->VerifyIdle();
+    fx_->VerifyEnd(QStringLiteral("完了"), QStringLiteral("%1 件").arg(RunFixture::Entries({0})));
     const std::vector<MessageRequest> shown = desktop.Messages();
     QCOMPARE(shown.size(), size_t(2));
     QCOMPARE(shown[0].text, std::string(msg::kCancelQuestion));
@@ -401,7 +413,8 @@ void RunControlTest::twoRunsInARow() {
     QCOMPARE(w.Model().Status(), RunStatus::Normal);
     QCOMPARE(RunFixture::CsvLines(fx_->FilePath("second.csv")), 1 + RunFixture::Entries({0, 1}));
     QCOMPARE(fx_->Desktop().Messages().back().text, std::string(msg::kDoneQuestion));
-    fx_->VerifyIdle();
+    fx_->VerifyEnd(QStringLiteral("完了"),
+                   QStringLiteral("%1 件").arg(RunFixture::Entries({0, 1})));
 }
 
 QTEST_MAIN(RunControlTest)

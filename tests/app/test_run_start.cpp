@@ -72,7 +72,7 @@ void RunStartTest::outputCannotBeCreated() {
     QCOMPARE(shown[0].caption, std::string("Error"));
     QCOMPARE(fx_->ListRequests(), 0);
     QCOMPARE(w.Model().Status(), RunStatus::NothingFound);
-    fx_->VerifyIdle();
+    fx_->VerifyEnd(QStringLiteral("エラー"), QStringLiteral("保存できません"));
 }
 
 void RunStartTest::startRefused_data() {

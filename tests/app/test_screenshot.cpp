@@ -1,7 +1,8 @@
 // Runs scripts/screenshot into a temporary folder and checks that the window
 // was drawn with its Japanese texts: the right size, not blank, dark text in
-// the list, and the status lines filled only while the run goes on; and that
-// the address dialog and the question at the end were drawn.
+// the list, the status lines empty before the run, filled while it goes on
+// and after it, where they tell how it ended; and that the address dialog
+// and the question at the end were drawn.
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -81,6 +82,12 @@ void ScreenshotTest::windowIsDrawnWithItsTexts() {
     const QImage done(out.filePath(QStringLiteral("window-done.png")));
     QVERIFY2(!done.isNull(), "no picture of the completion question");
     QVERIFY2(DarkPixels(done, done.rect()) > 300, "the completion question has no text");
+
+    // 完了 and the records: fewer strokes than a count and an area name.
+    const QImage ended(out.filePath(QStringLiteral("window-ended.png")));
+    QCOMPARE(ended.size(), QSize(327, 235));
+    qInfo("dark pixels: status after the run %d", DarkPixels(ended, kStatusLines));
+    QVERIFY2(DarkPixels(ended, kStatusLines) > 60, "no end on the status lines");
 }
 
 QTEST_GUILESS_MAIN(ScreenshotTest)

@@ -48,11 +48,16 @@ public:
     void SaveSettings() override { ++settings_saved; }
     void EndEventLoop() override { ++event_loop_ended; }
 
-    // The controls as a run leaves them; and as they stay while it runs.
-    bool Idle() const {
-        return selection_enabled && start_enabled && !cancel_enabled && !bar_visible &&
-               status.empty() && status2.empty();
+    // The controls are the user's: between runs.
+    bool Idle() const { return selection_enabled && start_enabled && !cancel_enabled; }
+    // As the window comes up, before any run.
+    bool Untouched() const { return Idle() && !bar_visible && status.empty() && status2.empty(); }
+    // As a run leaves it: idle, the bar where the run stood, and the end told
+    // on the two status lines.
+    bool EndShown(const std::string& outcome, const std::string& count) const {
+        return Idle() && bar_visible && status2 == outcome && status == count;
     }
+    // As they stay while a run goes on.
     bool RunningState() const {
         return !selection_enabled && !start_enabled && cancel_enabled && bar_visible;
     }

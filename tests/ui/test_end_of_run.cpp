@@ -1,4 +1,5 @@
-// What the user is told at the end of a run, for each way a run can end.
+// What the user is told at the end of a run, for each way a run can end: the
+// box, and the two status lines the window keeps until the next Start.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -22,6 +23,14 @@ RunOutcome Outcome(bool found_any, int failed_pages = 0, int failed_writes = 0,
     if (!error.empty()) {
         outcome.error = Error{ErrorKind::kUnexpected, {}, std::move(error)};
     }
+    return outcome;
+}
+
+// A run the stop flag ended early.
+RunOutcome Stopped(bool found_any, int failed_writes = 0, bool resumable = false) {
+    RunOutcome outcome = Outcome(found_any, 0, failed_writes);
+    outcome.stopped = true;
+    outcome.resumable = resumable;
     return outcome;
 }
 
@@ -49,56 +58,90 @@ TEST_P(EndOfRunTest, TellsWhatHappened) {
     EXPECT_EQ(DescribeEnd(GetParam().status, GetParam().outcome), GetParam().expected);
 }
 
+const EndLabels kUnexpected = {"エラー", "予期しないエラー"};
+const EndLabels kNotSaved = {"エラー", "保存できません"};
+
 const std::string kWrites2 =
     "ファイルへの書き込みに 2 回失敗しました。保存したファイルは不完全です。";
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, EndOfRunTest,
     testing::Values(
-        Case{"records", RunStatus::Normal, Outcome(true), {Kind::Completed, msg::kDoneQuestion}},
+        Case{"records",
+             RunStatus::Normal,
+             Outcome(true),
+             {Kind::Completed, msg::kDoneQuestion, {"完了", "3 件"}}},
         Case{"no_record",
              RunStatus::NothingFound,
              Outcome(false),
-             {Kind::NothingFound, msg::kNothingFound}},
-        Case{"stopped", RunStatus::Stopped, Outcome(true), {}},
-        Case{"stopped_without_record", RunStatus::Stopped, Outcome(false), {}},
+             {Kind::NothingFound, msg::kNothingFound, {"該当なし", "0 件"}}},
+        Case{"stopped", RunStatus::Stopped, Stopped(true), {Kind::Silent, "", {"中断", "3 件"}}},
+        Case{"stopped_without_record",
+             RunStatus::Stopped,
+             Stopped(false),
+             {Kind::Silent, "", {"中断", "0 件"}}},
+        // The journal stays: the same file can go on.
+        Case{"stopped_resumable",
+             RunStatus::Stopped,
+             [] {
+                 RunOutcome outcome = Stopped(true, 0, true);
+                 outcome.records = 52;
+                 return outcome;
+             }(),
+             {Kind::Silent, "", {"中断", "52 件・再開可"}}},
+        // The stop came after the last area: the file is whole, and says so.
+        Case{"stop_after_the_last_area",
+             RunStatus::Stopped,
+             Outcome(true),
+             {Kind::Silent, "", {"完了", "3 件"}}},
         Case{"pages_not_fetched",
              RunStatus::Normal,
              Outcome(true, 4),
              {Kind::Completed,
               "情報の取得が完了しました。\n4 ページを取得できませんでした。\n"
-              "保存したファイルを開きますか？"}},
+              "保存したファイルを開きますか？",
+              {"完了・4 ページ失敗", "3 件"}}},
         Case{"pages_not_fetched_no_record",
              RunStatus::NothingFound,
              Outcome(false, 1),
              {Kind::NothingFound,
-              "該当する情報は見つかりませんでした。\n1 ページを取得できませんでした。"}},
-        Case{"failed_writes", RunStatus::Normal, Outcome(true, 0, 2), {Kind::Error, kWrites2}},
+              "該当する情報は見つかりませんでした。\n1 ページを取得できませんでした。",
+              {"該当なし", "0 件・1 ページ失敗"}}},
+        Case{"failed_writes",
+             RunStatus::Normal,
+             Outcome(true, 0, 2),
+             {Kind::Error, kWrites2, {"エラー", "書き込み失敗"}}},
         Case{"failed_writes_and_pages",
              RunStatus::Normal,
              Outcome(true, 1, 2),
-             {Kind::Error, kWrites2 + "\n1 ページを取得できませんでした。"}},
+             {Kind::Error,
+              kWrites2 + "\n1 ページを取得できませんでした。",
+              {"エラー", "書き込み失敗"}}},
         // A stop the user asked for stays silent, even over a short file.
-        Case{"failed_writes_stopped", RunStatus::Stopped, Outcome(true, 0, 2), {}},
+        Case{"failed_writes_stopped",
+             RunStatus::Stopped,
+             Stopped(true, 2),
+             {Kind::Silent, "", {"中断", "3 件"}}},
         Case{"engine_error",
              RunStatus::Normal,
              Outcome(true, 0, 0, "std::bad_alloc"),
-             {Kind::Error, "取得中にエラーが発生しました。\nstd::bad_alloc"}},
+             {Kind::Error, "取得中にエラーが発生しました。\nstd::bad_alloc", kUnexpected}},
         Case{"engine_error_no_record",
              RunStatus::NothingFound,
              Outcome(false, 2, 0, "std::bad_alloc"),
              {Kind::Error,
               "取得中にエラーが発生しました。\nstd::bad_alloc\n2 "
-              "ページを取得できませんでした。"}},
+              "ページを取得できませんでした。",
+              kUnexpected}},
         // A failure is told even when the user had asked the run to stop.
         Case{"engine_error_stopped",
              RunStatus::Stopped,
              Outcome(true, 0, 0, "std::bad_alloc"),
-             {Kind::Error, "取得中にエラーが発生しました。\nstd::bad_alloc"}},
+             {Kind::Error, "取得中にエラーが発生しました。\nstd::bad_alloc", kUnexpected}},
         Case{"output_not_opened",
              RunStatus::NothingFound,
              NotOpened(),
-             {Kind::Error, msg::kOutputNotOpened}},
+             {Kind::Error, msg::kOutputNotOpened, kNotSaved}},
         // A dead site leads the message, also when nothing was found.
         Case{"site_lost",
              RunStatus::NothingFound,
@@ -109,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
              }(),
              {Kind::Error,
               "サイトに接続できませんでした（127.0.0.1:1: 時間切れになりました）。\n"
-              "1 ページを取得できませんでした。"}},
+              "1 ページを取得できませんでした。",
+              {"エラー", "接続できません"}}},
         // A redesigned site leads the message as a dead site does.
         Case{"layout_changed",
              RunStatus::NothingFound,
@@ -121,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
              }(),
              {Kind::Error,
               "サイトのページの形式が変わったため読み取れませんでした（http://127.0.0.1:1/area/"
-              "search1.php）。\n1 ページを取得できませんでした。"}},
+              "search1.php）。\n1 ページを取得できませんでした。",
+              {"エラー", "ページを読めません"}}},
         // Most records without a key value: a warning beside the usual end.
         Case{"key_fields_mostly_empty",
              RunStatus::Normal,
@@ -132,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
              }(),
              {Kind::Completed,
               "情報の取得が完了しました。\n3 件のレコードのうち 2 件で「登録番号」が空です。"
-              "サイトのページの形式が変わった可能性があります。\n保存したファイルを開きますか？"}},
+              "サイトのページの形式が変わった可能性があります。\n保存したファイルを開きますか？",
+              {"完了", "3 件"}}},
         Case{"key_fields_half_empty",
              RunStatus::Normal,
              [] {
@@ -140,13 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
                  outcome.empty_fields = {4, 2, 2};
                  return outcome;
              }(),
-             {Kind::Completed, msg::kDoneQuestion}},
+             {Kind::Completed, msg::kDoneQuestion, {"完了", "3 件"}}},
         Case{"output_not_opened_is_a_folder",
              RunStatus::NothingFound,
              NotOpened(Error{ErrorKind::kIsFolder, "/data/out.csv", "Is a directory"}),
              {Kind::Error,
               "保存先のファイルを作成できませんでした。\n情報は保存されていません。\n"
-              "ファイルではなくフォルダーです: /data/out.csv (Is a directory)"}},
+              "ファイルではなくフォルダーです: /data/out.csv (Is a directory)",
+              kNotSaved}},
         // A continued run tells what it met on its way back in, in the
         // command line's words.
         Case{"resumed_with_carried_pages_and_a_lost_entry",
@@ -161,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
               "情報の取得が完了しました。\n3 ページを取得できませんでした。\n"
               "うち 2 ページは前回までの取得で取得できなかったものです。\n"
               "東京都23区 の一覧に前回最後に取得した項目（1234/5678）がないため、"
-              "4 件目の次から続けました。\n保存したファイルを開きますか？"}},
+              "4 件目の次から続けました。\n保存したファイルを開きますか？",
+              {"完了・3 ページ失敗", "3 件"}}},
         Case{"resumed_nothing_found_with_a_lost_entry",
              RunStatus::NothingFound,
              [] {
@@ -171,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
              }(),
              {Kind::NothingFound,
               "該当する情報は見つかりませんでした。\n"
-              "海外 の一覧に前回最後に取得した項目（1/2）がないため、1 件目の次から続けました。"}},
+              "海外 の一覧に前回最後に取得した項目（1/2）がないため、1 件目の次から続けました。",
+              {"該当なし", "0 件"}}},
         // A failed write that the run can go on from says what to mend and
         // how to go on; one that cannot, only what happened.
         Case{"failed_write_disk_full_resumable",
@@ -187,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
               "ファイルへの書き込みに 1 回失敗しました。保存したファイルは不完全です。\n"
               "ディスクがいっぱいです: /data/弁理士一覧.csv (No space left on device)\n"
               "保存先のディスクの空きを増やしてから、続きを取得してください。\n"
-              "同じ取得エリアで同じファイルを選んで「取得開始」を押すと、続きから取得できます。"}},
+              "同じ取得エリアで同じファイルを選んで「取得開始」を押すと、続きから取得できます。",
+              {"エラー", "書き込み失敗・再開可"}}},
         Case{"failed_write_read_only_not_resumable",
              RunStatus::Normal,
              [] {
@@ -197,11 +247,12 @@ INSTANTIATE_TEST_SUITE_P(
              }(),
              {Kind::Error,
               "ファイルへの書き込みに 1 回失敗しました。保存したファイルは不完全です。\n"
-              "読み取り専用です: /data/a.csv"}},
+              "読み取り専用です: /data/a.csv",
+              {"エラー", "書き込み失敗"}}},
         Case{"output_not_opened_stopped",
              RunStatus::Stopped,
              NotOpened(),
-             {Kind::Error, msg::kOutputNotOpened}}),
+             {Kind::Error, msg::kOutputNotOpened, kNotSaved}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

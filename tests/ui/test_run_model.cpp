@@ -3,6 +3,7 @@
 // a scripted user and a worker that only records what it is asked.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -88,7 +89,7 @@ protected:
     }
     // The worker writes the file and hands over.
     void HandOver(const RunOutcome& outcome) {
-        std::ofstream(Model().OutputPath()) << "header\r\n";
+        std::ofstream(Native(Model().OutputPath())) << "header\r\n";
         Model().SyncFinish(outcome);
     }
     bool CloseWindow() {
@@ -228,7 +229,7 @@ TEST_F(RunModelTest, StartRefusals) {
         Model().btnActionClick();
         EXPECT_EQ(desktop_.Messages(), c.shown);
         EXPECT_TRUE(worker_.started.empty());
-        EXPECT_TRUE(window_.Idle());
+        EXPECT_TRUE(window_.Untouched());
         EXPECT_FALSE(Model().Running());
     }
 }
@@ -252,8 +253,13 @@ TEST_F(RunModelTest, ProgressShowsOnTheLabelsAndTheLauncher) {
     }
     EXPECT_EQ(values, (std::vector<std::pair<std::int64_t, std::int64_t>>{
                           {0, 2000}, {120, 2000}, {1000, 2000}, {2000, 2000}}));
-    EXPECT_EQ(desktop_.calls.back().kind, Kind::TaskbarState);
-    EXPECT_EQ(desktop_.calls.back().state, TaskbarState::None);
+    // The launcher's progress goes before the completion question comes.
+    const std::vector<Kind> kinds = desktop_.Kinds();
+    const auto state = std::find(kinds.begin(), kinds.end(), Kind::TaskbarState);
+    ASSERT_NE(state, kinds.end());
+    EXPECT_EQ(desktop_.calls[static_cast<size_t>(state - kinds.begin())].state, TaskbarState::None);
+    EXPECT_LT(state, std::find(kinds.begin(), kinds.end(), Kind::Message));
+    EXPECT_EQ(desktop_.Count(Kind::TaskbarState), 1);
 }
 
 // The bar counts areas done and the part of the area in work, so a run over
@@ -315,9 +321,10 @@ TEST_F(RunModelTest, BarFollowsTheEntriesOfTheAreaInWork) {
                                         }});
         }
         HandOver(outcome);
-        // The last position shown before the idle window hides the bar.
-        ASSERT_GE(window_.positions.size(), 2u);
-        EXPECT_EQ(window_.positions.end()[-2], c.final_position);
+        // The bar stays where the run left it, until the next Start.
+        EXPECT_EQ(window_.bar_position, c.final_position);
+        EXPECT_TRUE(window_.bar_visible);
+        Start("next.csv");
         EXPECT_EQ(window_.bar_position, 0);
     }
 }
@@ -329,8 +336,8 @@ TEST_F(RunModelTest, EndWithRecordsBeepsAlertsAndOffersTheFile) {
         Start();
         int checked_at_question = 0;
         desktop_.answers.push_back({open ? MsgAnswer::Yes : MsgAnswer::No, [&] {
-                                        // The question shows over the running state.
-                                        EXPECT_TRUE(window_.RunningState());
+                                        // The window has told the end already.
+                                        EXPECT_TRUE(window_.EndShown("完了", "5 件"));
                                         ++checked_at_question;
                                     }});
         HandOver(Records(5));
@@ -343,7 +350,7 @@ TEST_F(RunModelTest, EndWithRecordsBeepsAlertsAndOffersTheFile) {
         if (open) {
             EXPECT_EQ(desktop_.calls.back().path, Path("out.csv"));
         }
-        EXPECT_TRUE(window_.Idle());
+        EXPECT_TRUE(window_.EndShown("完了", "5 件"));
         EXPECT_EQ(Model().Status(), RunStatus::Normal);
     }
 }
@@ -356,14 +363,208 @@ TEST_F(RunModelTest, OpenAnsweredYesButTheFileIsGone) {
     EXPECT_EQ(desktop_.Count(Kind::OpenFile), 0);
 }
 
+// The path under the box's text is broken where a box could not break it.
 TEST_F(RunModelTest, OpenAnsweredYesButNoProgramTakesTheFile) {
-    desktop_.opener_found = false;
-    Start();
-    desktop_.answers.push_back({MsgAnswer::Yes, {}});
-    HandOver(Records(1));
-    EXPECT_EQ(desktop_.Messages(), (std::vector{kDoneAsked, ErrorBox(std::string(msg::kOpenFailed) +
-                                                                     "\n" + Path("out.csv"))}));
-    EXPECT_TRUE(window_.Idle());
+    const std::string deep = "二〇二四年度の取得結果/特許事務所の調査資料とその他の一覧";
+    fs::create_directories(Native(Path(deep.c_str())));
+    const struct {
+        std::string name;  // in the test's folder, /tmp/palvenor-model-XXXXXX
+        std::string path_shown;
+    } cases[] = {
+        {"out.csv", Path("out.csv")},
+        {deep + "/弁理士一覧.csv",
+         dir_ + "/二〇二四年度の取得結果/\n特許事務所の調査資料とその他の一覧/弁理士一覧.csv"},
+    };
+    ASSERT_EQ(dir_.size(), 26u);  // where the break falls depends on it
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop_ = ScriptedDesktop();
+        desktop_.opener_found = false;
+        Start(c.name.c_str());
+        desktop_.answers.push_back({MsgAnswer::Yes, {}});
+        HandOver(Records(1));
+        EXPECT_EQ(desktop_.Messages(),
+                  (std::vector{kDoneAsked,
+                               ErrorBox(std::string(msg::kOpenFailed) + "\n" + c.path_shown)}));
+        EXPECT_TRUE(window_.EndShown("完了", "1 件"));
+    }
+}
+
+// The end of a run is told in the window before any box: the controls are
+// the user's again, the cursor and the launcher's progress are back, the bar
+// stays where the run stood, and the two lines say how it ended. They stay
+// after the box, until the next Start.
+TEST_F(RunModelTest, EndOfRunIsToldInTheWindow) {
+    const auto outcome = [](int records, auto change) {
+        RunOutcome outcome = Records(records);
+        change(outcome);
+        return outcome;
+    };
+    const auto as_is = [](RunOutcome&) {};
+    struct Case {
+        const char* name;
+        bool cancelled;  // a confirmed Cancel before the hand-over
+        RunOutcome outcome;
+        std::vector<std::string> boxes;  // captions after the hand-over
+        int bar;                         // where the bar stays
+        const char* outcome_label;
+        const char* count_label;
+    };
+    const Case cases[] = {
+        {"completed", false, Records(136), {msg::kDoneCaption}, 2000, "完了", "136 件"},
+        {"cancelled, can go on",
+         true,
+         outcome(52,
+                 [](RunOutcome& o) {
+                     o.stopped = true;
+                     o.resumable = true;
+                 }),
+         {},
+         300,
+         "中断",
+         "52 件・再開可"},
+        {"cancelled before a record",
+         true,
+         outcome(0, [](RunOutcome& o) { o.stopped = true; }),
+         {},
+         300,
+         "中断",
+         "0 件"},
+        {"pages not fetched",
+         false,
+         outcome(136, [](RunOutcome& o) { o.failed_pages = 3; }),
+         {msg::kDoneCaption},
+         2000,
+         "完了・3 ページ失敗",
+         "136 件"},
+        {"nothing found",
+         false,
+         outcome(0, as_is),
+         {msg::kNothingFoundCaption},
+         2000,
+         "該当なし",
+         "0 件"},
+        {"site lost",
+         false,
+         outcome(20,
+                 [](RunOutcome& o) {
+                     o.site_lost = Error{ErrorKind::kCannotConnect, "h", ""};
+                 }),
+         {msg::kErrorCaption},
+         300,
+         "エラー",
+         "接続できません"},
+        {"pages not understood",
+         false,
+         outcome(20,
+                 [](RunOutcome& o) {
+                     o.layout_changed = Error{ErrorKind::kPageNotUnderstood, "http://h/", ""};
+                 }),
+         {msg::kErrorCaption},
+         300,
+         "エラー",
+         "ページを読めません"},
+        {"file not made",
+         false,
+         outcome(0, [](RunOutcome& o) { o.output_opened = false; }),
+         {msg::kErrorCaption},
+         300,
+         "エラー",
+         "保存できません"},
+        {"a write failed",
+         false,
+         outcome(20,
+                 [](RunOutcome& o) {
+                     o.failed_writes = 1;
+                     o.resumable = true;
+                 }),
+         {msg::kErrorCaption},
+         300,
+         "エラー",
+         "書き込み失敗・再開可"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop_ = ScriptedDesktop();
+        desktop_.taskbar_ready = true;
+        model_.reset();
+        Start("弁理士一覧.csv");
+        Model().SyncInitProgress(2);
+        Model().SyncStepArea();
+        Model().SyncShowCount(0, 3, 10);
+        if (c.cancelled) {
+            desktop_.answers.push_back({MsgAnswer::Yes, {}});
+            Model().btnCancelClick();
+        }
+        const size_t before = desktop_.Messages().size();
+        int boxes_seen = 0;
+        desktop_.on_box = [&](const MessageRequest&) {
+            EXPECT_TRUE(window_.EndShown(c.outcome_label, c.count_label));
+            EXPECT_EQ(window_.bar_position, c.bar);
+            EXPECT_EQ(desktop_.Count(Kind::BusyCursor), desktop_.Count(Kind::RestoreCursor));
+            EXPECT_EQ(desktop_.Count(Kind::TaskbarState), 1);
+            ++boxes_seen;
+        };
+        desktop_.answers.push_back({MsgAnswer::No, {}});
+        HandOver(c.outcome);
+        std::vector<std::string> boxes;
+        for (size_t i = before; i < desktop_.Messages().size(); ++i) {
+            boxes.push_back(desktop_.Messages()[i].caption);
+        }
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(boxes_seen, static_cast<int>(c.boxes.size()));
+        EXPECT_TRUE(window_.EndShown(c.outcome_label, c.count_label));
+        EXPECT_EQ(window_.bar_position, c.bar);
+        EXPECT_EQ(desktop_.Count(Kind::TaskbarState), 1);
+        desktop_.on_box = nullptr;
+        desktop_.answers.clear();
+        Start("次.csv");
+        EXPECT_TRUE(window_.RunningState());
+        EXPECT_EQ(window_.status2, "");
+        EXPECT_EQ(window_.status, msg::kFetching);
+        EXPECT_EQ(window_.bar_position, 0);
+    }
+}
+
+// The dialog offers the folder of the last file a run made, and no folder
+// where no file could be made.
+TEST_F(RunModelTest, LastFolderIsOneAFileWasMadeIn) {
+    const std::string folder = Path("取得 結果");
+    fs::create_directories(Native(folder));
+    const auto offered = [this] {
+        desktop_.save_paths.push_back(std::nullopt);
+        Model().btnActionClick();
+        return desktop_.calls.back().save.folder;
+    };
+    // The chosen name is taken by a file the start cannot replace: no run.
+    const std::string taken = folder + "/弁理士一覧.csv";
+#if defined(_WIN32)
+    // A read-only file, which the system does not delete.
+    std::ofstream(Native(taken)) << "old";
+    fs::permissions(Native(taken), fs::perms::owner_write, fs::perm_options::remove);
+#else
+    // A FIFO, which the program leaves alone (root deletes read-only files).
+    ASSERT_EQ(mkfifo(taken.c_str(), 0600), 0);
+#endif
+    desktop_.save_paths.push_back(taken);
+    Model().btnActionClick();
+    fs::permissions(Native(taken), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_TRUE(worker_.started.empty());
+    EXPECT_EQ(desktop_.Messages().size(), 1u);  // why the file was not replaced
+    EXPECT_EQ(offered(), "");
+    // The worker could not make the file.
+    desktop_.save_paths.push_back(folder + "/結果.csv");
+    Model().btnActionClick();
+    RunOutcome not_made;
+    not_made.output_opened = false;
+    Model().SyncFinish(not_made);
+    EXPECT_EQ(offered(), "");
+    // A run that made its file.
+    desktop_.save_paths.push_back(folder + "/結果.csv");
+    Model().btnActionClick();
+    desktop_.answers.push_back({MsgAnswer::No, {}});
+    HandOver(Records(3));
+    EXPECT_EQ(offered(), folder + "/");
 }
 
 TEST_F(RunModelTest, EndWithoutRecords) {
@@ -372,7 +573,7 @@ TEST_F(RunModelTest, EndWithoutRecords) {
     EXPECT_EQ(Model().Status(), RunStatus::NothingFound);
     EXPECT_EQ(desktop_.Messages(), (std::vector{kNothingFoundShown}));
     EXPECT_EQ(desktop_.Count(Kind::Beep), 0);
-    EXPECT_TRUE(window_.Idle());
+    EXPECT_TRUE(window_.EndShown("該当なし", "0 件"));
 }
 
 TEST_F(RunModelTest, EngineFailureIsShownAsAnErrorNotAsAnEnd) {
@@ -383,7 +584,7 @@ TEST_F(RunModelTest, EngineFailureIsShownAsAnErrorNotAsAnEnd) {
     EXPECT_EQ(desktop_.Messages(),
               (std::vector{ErrorBox("取得中にエラーが発生しました。\nstd::bad_alloc")}));
     EXPECT_EQ(desktop_.Count(Kind::Beep), 0);
-    EXPECT_TRUE(window_.Idle());
+    EXPECT_TRUE(window_.EndShown("エラー", "予期しないエラー"));
 }
 
 // Each row of the Cancel table while the worker runs.
@@ -395,13 +596,20 @@ TEST_F(RunModelTest, CancelTable) {
         RunStatus status;
         int stop_requests;
         int questions;
+        const char* outcome_label;  // the end on the upper status line
     };
     const Case cases[] = {
-        {"Yes", {MsgAnswer::Yes}, false, RunStatus::Stopped, 1, 1},
-        {"No", {MsgAnswer::No}, false, RunStatus::Normal, 0, 1},
+        {"Yes", {MsgAnswer::Yes}, false, RunStatus::Stopped, 1, 1, "中断"},
+        {"No", {MsgAnswer::No}, false, RunStatus::Normal, 0, 1, "完了"},
         // A second press asks nothing and repeats the stop request.
-        {"Yes then again", {MsgAnswer::Yes, MsgAnswer::Ok}, false, RunStatus::Stopped, 2, 1},
-        {"after a confirmed close", {MsgAnswer::Ok}, true, RunStatus::Closing, 2, 1},
+        {"Yes then again",
+         {MsgAnswer::Yes, MsgAnswer::Ok},
+         false,
+         RunStatus::Stopped,
+         2,
+         1,
+         "中断"},
+        {"after a confirmed close", {MsgAnswer::Ok}, true, RunStatus::Closing, 2, 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,12 +633,14 @@ TEST_F(RunModelTest, CancelTable) {
         EXPECT_TRUE(Model().Running());
         EXPECT_TRUE(window_.RunningState());
         desktop_.answers.push_back({MsgAnswer::No, {}});
-        HandOver(Records(1));
+        RunOutcome outcome = Records(1);
+        outcome.stopped = c.stop_requests > 0;
+        HandOver(outcome);
         if (c.close_first) {
             EXPECT_EQ(window_.event_loop_ended, 1);
             break;
         }
-        EXPECT_TRUE(window_.Idle());
+        EXPECT_TRUE(window_.EndShown(c.outcome_label, "1 件"));
     }
 }
 
@@ -438,9 +648,11 @@ TEST_F(RunModelTest, StoppedRunEndsSilently) {
     Start();
     desktop_.answers.push_back({MsgAnswer::Yes, {}});
     Model().btnCancelClick();
-    HandOver(Records(1));
+    RunOutcome outcome = Records(1);
+    outcome.stopped = true;
+    HandOver(outcome);
     EXPECT_EQ(desktop_.Messages(), (std::vector{kCancelAsked}));
-    EXPECT_TRUE(window_.Idle());
+    EXPECT_TRUE(window_.EndShown("中断", "1 件"));
     EXPECT_EQ(Model().Status(), RunStatus::Stopped);
     EXPECT_EQ(desktop_.Count(Kind::BusyCursor), desktop_.Count(Kind::RestoreCursor));
 }
@@ -458,7 +670,7 @@ TEST_F(RunModelTest, CancelBeforeTheQueuedHandOverEndsTheRunOnce) {
     EXPECT_EQ(desktop_.Count(Kind::Beep), 1);
     EXPECT_EQ(desktop_.Count(Kind::Alert), 1);
     EXPECT_EQ(desktop_.Count(Kind::OpenFile), 1);
-    EXPECT_TRUE(window_.Idle());
+    EXPECT_TRUE(window_.EndShown("完了", "4 件"));
 }
 
 // The hand-over arrives while the Cancel question is open: the question is
@@ -475,7 +687,7 @@ TEST_F(RunModelTest, HandOverWhileTheCancelQuestionIsOpen) {
     EXPECT_EQ(boxes_open_at_end, 1);  // the completion question alone
     EXPECT_EQ(worker_.stop_requests, 0);
     EXPECT_EQ(Model().Status(), RunStatus::Normal);
-    EXPECT_TRUE(window_.Idle());
+    EXPECT_TRUE(window_.EndShown("完了", "2 件"));
     // The next run starts afresh.
     Start("second.csv");
     EXPECT_EQ(Model().Status(), RunStatus::Normal);
@@ -505,7 +717,7 @@ TEST_F(RunModelTest, HandOverWhileTheCloseQuestionIsOpen) {
         } else {
             EXPECT_EQ(desktop_.Messages(), (std::vector{kCloseAsked, kDoneAsked}));
             EXPECT_EQ(window_.event_loop_ended, 0);
-            EXPECT_TRUE(window_.Idle());
+            EXPECT_TRUE(window_.EndShown("完了", "2 件"));
         }
         Model().SyncFinish(Records(2));  // a stray second hand-over changes nothing
         EXPECT_EQ(desktop_.Count(Kind::Message), answer == MsgAnswer::Yes ? 1 : 2);

@@ -10,11 +10,14 @@
 
 #include "core/durable_file.h"
 #include "core/messages.h"
+#include "core/paths.h"
+#include "core/resume_point.h"
 #include "core/run_setup.h"
 #include "core/search_run.h"
 #include "fake_window.h"
 #include "file_text.h"
 #include "scripted_desktop.h"
+#include "standin/directory.h"
 #include "standin/standin_site.h"
 #include "ui/run_model.h"
 
@@ -23,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using palvenor::test::ReadFile;
+using palvenor::test::Utf8Path;
 
 // The worker's side: the engine itself, its stop flag raised after a number
 // of entries, as a Cancel does.
@@ -40,8 +44,25 @@ private:
     int shown_ = 0;
 };
 
-const MessageRequest kResumeAsked = {msg::kResumeQuestion, msg::kResumeCaption,
-                                     MsgButtons::YesNoCancel, MsgIcon::Question, MsgAnswer::Yes};
+// The resume question, with what the interrupted run has kept.
+MessageRequest ResumeAsked(int records, int areas_done, int areas) {
+    return {"前回中断した取得の続きから再開しますか？\n保存済み: " + std::to_string(records) +
+                " 件（" + std::to_string(areas_done) + " / " + std::to_string(areas) +
+                " 地域を取得済み）\nいいえ: ファイルを削除して最初から取得します",
+            msg::kResumeCaption, MsgButtons::YesNoCancel, MsgIcon::Question, MsgAnswer::Yes};
+}
+
+int Records(const std::string& csv) {
+    int lines = 0;
+    for (size_t at = 0; (at = csv.find("\r\n", at)) != std::string::npos; at += 2) {
+        ++lines;
+    }
+    return lines - 1;  // the header
+}
+
+int AreaSize(int area) {
+    return standin::DirectoryFor(standin::Scale::Small).AreaSize(area);
+}
 
 class RunModelResumeTest : public testing::Test {
 protected:
@@ -56,6 +77,7 @@ protected:
         setenv("PALVENOR_STATE_FILE", Path("state.ini").c_str(), 1);
         setenv("PALVENOR_JOURNAL_DIR", Path("journal").c_str(), 1);
         setenv("PALVENOR_DELAY_MS", "0", 1);
+        fs::create_directories(Utf8Path(Path("取得 結果")));
         window_.ticked = {10, 11, 12};
     }
     void TearDown() override {
@@ -68,7 +90,12 @@ protected:
         fs::remove_all(dir_);
     }
 
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
+    // UTF-8, as the engine takes paths.
+    std::string Path(const char* name) const {
+        const std::u8string path = (dir_ / Utf8Path(name)).u8string();
+        return std::string(path.begin(), path.end());
+    }
+    std::string Csv() const { return Path("取得 結果/弁理士一覧.csv"); }
 
     // What an uninterrupted run of the ticked areas writes.
     std::string WholeRun() {
@@ -80,10 +107,11 @@ protected:
         return ReadFile(Path("whole.csv"));
     }
 
-    // Start on out.csv; the worker runs the engine, stopped after
-    // stop_after entries by a confirmed Cancel (-1: to the end).
+    // Start on the default name in a Japanese folder with a space; the
+    // worker runs the engine, stopped after stop_after entries by a
+    // confirmed Cancel (-1: to the end).
     void StartAndRun(int stop_after) {
-        desktop_.save_paths.push_back(Path("out.csv"));
+        desktop_.save_paths.push_back(Csv());
         const size_t workers = worker_.started.size();
         model_.btnActionClick();
         if (worker_.started.size() == workers) {
@@ -118,12 +146,15 @@ TEST_F(RunModelResumeTest, StartOnACancelledRunAsksWhetherToGoOn) {
         {"no", MsgAnswer::No, 2, false, whole},
         {"cancel", MsgAnswer::Cancel, 1, false, ""},
     };
+    // The Cancel comes in the second area.
+    ASSERT_LT(AreaSize(10), 7);
+    ASSERT_GT(AreaSize(10) + AreaSize(11), 7);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(Path("out.csv"));
+        fs::remove(Utf8Path(Csv()));
         worker_.started.clear();
         StartAndRun(7);
-        const std::string cancelled = ReadFile(Path("out.csv"));
+        const std::string cancelled = ReadFile(Csv());
         ASSERT_FALSE(cancelled.empty());
         ASSERT_FALSE(model_.Running());
 
@@ -133,26 +164,78 @@ TEST_F(RunModelResumeTest, StartOnACancelledRunAsksWhetherToGoOn) {
             desktop_.answers.push_back({MsgAnswer::No, nullptr});  // not opening the file
         }
         StartAndRun(-1);
-        EXPECT_EQ(desktop_.calls.at(0).save.resumable,
-                  std::vector<std::string>{FullPath(Path("out.csv"))});
+        EXPECT_EQ(desktop_.calls.at(0).save.asked_by_model,
+                  std::vector<std::string>{FullPath(Csv())});
         ASSERT_GE(desktop_.Messages().size(), 1u);
-        EXPECT_EQ(desktop_.Messages()[0], kResumeAsked);
+        EXPECT_EQ(desktop_.Messages()[0], ResumeAsked(Records(cancelled), 1, 3));
         ASSERT_EQ(worker_.started.size(), c.workers);
         EXPECT_EQ(worker_.started.back().resume.has_value(), c.goes_on);
-        EXPECT_EQ(ReadFile(Path("out.csv")), c.written.empty() ? cancelled : c.written);
+        EXPECT_EQ(ReadFile(Csv()), c.written.empty() ? cancelled : c.written);
         EXPECT_FALSE(model_.Running());
     }
 }
 
-// A run of other areas on the same file is no run to go on with: the
-// dialog's own overwrite question covers the file, and the run starts over.
-TEST_F(RunModelResumeTest, OtherAreasStartOver) {
-    StartAndRun(4);
-    window_.ticked = {10, 11};
-    desktop_.calls.clear();
-    StartAndRun(-1);
-    EXPECT_TRUE(desktop_.calls.at(0).save.resumable.empty());
-    EXPECT_FALSE(worker_.started.back().resume.has_value());
+// The question counts the areas the interrupted run finished: none while it
+// was in its first area, one once it had gone on into the second.
+TEST_F(RunModelResumeTest, ResumeQuestionTellsTheAreasDone) {
+    ASSERT_GT(AreaSize(11), 2);
+    const struct {
+        int stop_after;
+        int areas_done;
+    } cases[] = {{3, 0}, {AreaSize(10) + 2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop_after);
+        fs::remove(Utf8Path(Csv()));
+        StartAndRun(c.stop_after);
+        const std::string cancelled = ReadFile(Csv());
+        desktop_.calls.clear();
+        desktop_.answers.push_back({MsgAnswer::Cancel, nullptr});
+        StartAndRun(-1);
+        EXPECT_EQ(desktop_.Messages(),
+                  std::vector{ResumeAsked(Records(cancelled), c.areas_done, 3)});
+    }
+}
+
+// A run of other areas on the same file is no run to go on with, but losing
+// it is asked about: the model asks its own overwrite question, which names
+// that run's areas and is No by Enter. No keeps the file and its journal;
+// Yes starts the file over.
+TEST_F(RunModelResumeTest, OtherAreasAreAskedAboutBeforeTheFileIsLost) {
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
+        fs::remove(Utf8Path(Csv()));
+        window_.ticked = {10, 11, 12};
+        StartAndRun(4);
+        const std::string cancelled = ReadFile(Csv());
+        const size_t workers = worker_.started.size();
+        window_.ticked = {10, 11};
+        desktop_.calls.clear();
+        desktop_.answers.push_back({answer, nullptr});
+        if (answer == MsgAnswer::Yes) {
+            desktop_.answers.push_back({MsgAnswer::No, nullptr});  // not opening the file
+        }
+        StartAndRun(-1);
+        EXPECT_EQ(desktop_.calls.at(0).save.asked_by_model,
+                  std::vector<std::string>{FullPath(Csv())});
+        ASSERT_GE(desktop_.Messages().size(), 1u);
+        EXPECT_EQ(
+            desktop_.Messages()[0],
+            (MessageRequest{"弁理士一覧.csv は既に存在します。\n"
+                            "このファイルには、別の取得エリア（埼玉県、千葉県、\n"
+                            "東京都23区）で中断した取得の続きが残っています。\n"
+                            "上書きすると、その続きは取得できなくなります。\n上書きしますか？",
+                            "上書き確認", MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No}));
+        if (answer == MsgAnswer::No) {
+            EXPECT_EQ(worker_.started.size(), workers);
+            EXPECT_EQ(ReadFile(Csv()), cancelled);
+            EXPECT_TRUE(FindUnfinishedRun(DefaultJournalFolder(), Csv()).ok());
+        } else {
+            ASSERT_EQ(worker_.started.size(), workers + 1);
+            EXPECT_FALSE(worker_.started.back().resume.has_value());
+            EXPECT_EQ(worker_.started.back().areas, (std::vector<int>{10, 11}));
+            EXPECT_EQ(Records(ReadFile(Csv())), AreaSize(10) + AreaSize(11));
+        }
+    }
 }
 
 }  // namespace

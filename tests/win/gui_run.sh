@@ -2,15 +2,18 @@
 # palvenor.exe under Wine on a virtual display, used as a person would: the
 # areas ticked from the keyboard, Start (Alt+R), the save dialog, a whole run
 # against the stand-in site on the Linux side, the completion question; the
-# CSV must be the bytes the Linux command line writes for the same areas.
-# Then Cancel during a run into the default 弁理士一覧.csv in a Japanese
-# folder with a space (the file keeps whole records, in order), Start on
-# that file (one question, the resume question; Yes goes on to the whole
-# file), Start on a finished file (the overwrite question once), a run
+# CSV must be the bytes the Linux command line writes for the same areas; the
+# window tells the end on its status lines before the question. Then Cancel
+# during a run into the default 弁理士一覧.csv in a Japanese folder with a
+# space (no box after the confirmation, 中断 and the records on the lines, the
+# file keeps whole records, in order), Start on that file (one question, the
+# resume question with the progress; Yes goes on to the whole file), Start
+# on a finished file (the overwrite question once, No by Enter), a run
 # that ends while the Cancel question is open (the question goes, the end is
 # shown, Yes hands the file to the shell), a second
 # copy (leaves with 1 and brings the minimised first one back), closing
-# (kst.ini beside the unpacked copy), and the layout at 150 %.
+# (kst.ini beside the unpacked copy), and the layout at 150 %. At 96 and
+# 144 dpi every text the status lines can show fits their room.
 # Run under xvfb-run, with WINEPREFIX set. With PALVENOR_SCREENSHOT_DIR set,
 # the window is kept there as PNG at the end of the run and at 150 %.
 #   gui_run.sh PALVENOR_EXE WIN_PROBE_EXE LINUX_BUILD_DIR
@@ -59,7 +62,8 @@ iconic_is() { [ "$(probe iconic)" = "$1" ]; }
 progress_calls_over() { [ "$(logged_count SetProgressValue)" -gt "$1" ]; }
 questions_open() { probe questions | grep -q .; }
 save_title='取得情報の保存先を指定してください'
-resume_box='再開確認|前回中断した取得の続きから再開しますか？'
+resume_question='前回中断した取得の続きから再開しますか？'
+resume_no='いいえ: ファイルを削除して最初から取得します'
 
 # The unpacked copy: a folder of its own, writable, so kst.ini and tmp.dat
 # live beside it.
@@ -124,6 +128,8 @@ export PALVENOR_SITE_BASE="$standin_base" PALVENOR_DELAY_MS=50
 start_app
 layout=$(probe layout) || fail "controls outside the client area: $layout"
 [ "$(head -n 1 <<<"$layout")" = "client 327 235" ] || fail "layout at 96 dpi: $layout"
+labels=$(probe labels) || fail "status texts that do not fit at 96 dpi: $labels"
+echo "status lines at 96 dpi: $labels"
 # Wine has no taskbar to announce the button; the probe plays the shell.
 probe taskbar-button
 wait_for 20 logged "TaskbarButtonCreated hr=0x00000000" || fail "no taskbar list"
@@ -141,23 +147,26 @@ wait_for 90 window_named '処理確認' || fail "no completion question"
 if [ -n "${PALVENOR_SCREENSHOT_DIR:-}" ]; then
   import -window "$window" "$PALVENOR_SCREENSHOT_DIR/window-windows.png"
 fi
-# The window keeps its running state while the question is open.
-state_has "start=0 cancel=1 list=0 bar=1" || fail "state at the question: $(probe state)"
+# The window has told the end before the question: idle, the bar full and
+# on view, the launcher's progress gone, 完了 and the records on the lines.
+state_has "start=1 cancel=0 list=1 bar=1" || fail "state at the question: $(probe state)"
+state_has "status2=完了" || fail "the end's line at the question: $(probe state)"
 for call in "MessageBeep 0x00000020" "FlashWindowEx flags=15 count=30 timeout=700" \
-  "SetProgressValue 2000 2000 hr=0x00000000"; do
-  logged "$call" || fail "not asked of the shell: $call"
+  "SetProgressValue 2000 2000 hr=0x00000000" "SetProgressState 0 hr=0x00000000"; do
+  logged "$call" || fail "not asked of the shell before the question: $call"
 done
 answer_box '処理確認' Return
 wait_for 20 logged "MessageBox caption=処理確認 flags=0x00040124 answer=7" ||
   fail "the completion question, No by Enter"
-wait_for 20 state_has "start=1 cancel=0 list=1 bar=0" || fail "not idle: $(probe state)"
-logged "SetProgressState 0 hr=0x00000000" || fail "taskbar progress not cleared"
+wait_for 20 state_has "start=1 cancel=0 list=1 bar=1" || fail "not idle: $(probe state)"
 
 PALVENOR_PAGE_FILE="$work/linux.dat" PALVENOR_LOCK_FILE="$work/lock" \
   PALVENOR_SETTINGS_FILE="$work/linux.ini" timeout 60 "$linux_cli" --quiet --areas 0,2 \
   --delay-ms 0 --output "$work/linux.csv"
 cmp "$work/out.csv" "$work/linux.csv" || fail "the window's CSV differs from the command line's"
 [ "$(wc -l <"$work/linux.csv")" -gt 1 ] || fail "no records"
+# The lines stay after the question: the records the file holds.
+state_has "status=$(($(wc -l <"$work/linux.csv") - 1)) 件" || fail "the count line: $(probe state)"
 echo "whole run: $(wc -c <"$work/out.csv") bytes, the same as the Linux command line's"
 
 # --- Cancel during a run over every area, into the default name in a
@@ -180,9 +189,16 @@ focus "$window"
 xdotool key alt+c
 wait_for 20 window_named '中断確認' || fail "no Cancel question"
 answer_box '中断確認' Return
-wait_for 60 state_has "start=1 cancel=0 list=1 bar=0" || fail "not idle after Cancel"
+wait_for 60 state_has "start=1 cancel=0 list=1 bar=1" || fail "not idle after Cancel"
 logged "MessageBox caption=中断確認 flags=0x00040024 answer=6" || fail "Cancel question, Yes by Enter"
-[ "$(logged_count 'caption=処理確認')" -eq 1 ] || fail "a stopped run asked the completion question"
+# No box after the confirmation: the end is on the lines alone.
+sleep 2
+[ -z "$(probe questions)" ] || fail "a box after the Cancel: $(probe questions)"
+[ "$(logged_count 'MessageBox caption=')" -eq 2 ] || fail "boxes after the Cancel"
+stopped_records=$(($(wc -l <"$stopped_csv") - 1))
+state_has "status2=中断" || fail "the end's line after Cancel: $(probe state)"
+state_has "status=$stopped_records 件・再開可" || fail "the count line after Cancel: $(probe state)"
+labels=$(probe labels) || fail "the lines after Cancel: $labels"
 PALVENOR_PAGE_FILE="$work/linux.dat" PALVENOR_LOCK_FILE="$work/lock" \
   PALVENOR_SETTINGS_FILE="$work/linux.ini" timeout 60 "$linux_cli" --quiet --areas all \
   --delay-ms 0 --output "$work/linux-all.csv"
@@ -202,35 +218,43 @@ xdotool key alt+r
 # The dialog opens in the stopped run's folder, with the default name.
 save_offered
 wait_for 20 questions_open || fail "no question after the save dialog"
-[ "$(probe questions)" = "$resume_box" ] || fail "asked: $(probe questions)"
+asked=$(probe questions)
+[ "$(wc -l <<<"$asked")" -eq 1 ] || fail "more than one question: $asked"
+# The progress line: the records kept, and the areas done of the 53.
+areas_done=$(sed -n 's|.*保存済み: [0-9]* 件（\([0-9]*\) / 53 地域を取得済み）.*|\1|p' <<<"$asked")
+[ "$asked" = "再開確認|$resume_question\\n保存済み: $stopped_records 件（${areas_done:-?} / 53 地域を取得済み）\\n$resume_no" ] ||
+  fail "asked: $asked"
+[ "$areas_done" -lt 53 ] || fail "the stopped run counts every area done: $asked"
+echo "resume question: $asked"
 answer_box '再開確認' Return
 wait_for 20 logged "MessageBox caption=再開確認 flags=0x00040023 answer=6" ||
   fail "the resume question: Yes / No / Cancel, Yes by Enter"
 wait_for 120 window_named '処理確認' || fail "the continued run did not end"
 answer_box '処理確認' Return
-wait_for 20 state_has "start=1 cancel=0 list=1 bar=0" || fail "not idle: $(probe state)"
+wait_for 20 state_has "start=1 cancel=0 list=1 bar=1" || fail "not idle: $(probe state)"
 [ "$(logged_count 'MessageBox caption=')" -eq 4 ] || fail "questions asked besides the resume one"
 cmp "$stopped_csv" "$work/linux-all.csv" || fail "the continued file differs from a whole run's"
 [ ! -e "$journal" ] || fail "the journal outlived the finished run"
 echo "continued run: one question, $(wc -c <"$stopped_csv") bytes, the whole file"
 
 # --- A file without an unfinished run gets the overwrite question, once;
-# No goes back to the dialog, whose Cancel leaves the file as it was.
+# Enter is No, which goes back to the dialog, whose Cancel leaves the file
+# as it was.
 xdotool key alt+r
 save_as "$work/out.csv"
 wait_for 20 questions_open || fail "no overwrite question"
 [ "$(probe questions)" = "$save_title|out.csv は既に存在します。\\n上書きしますか？" ] ||
   fail "asked: $(probe questions)"
-answer_box "$save_title" n
-wait_for 20 logged "MessageBox caption=$save_title flags=0x00000034 answer=7" ||
-  fail "the overwrite question: Yes / No, a warning, answered No"
+answer_box "$save_title" Return
+wait_for 20 logged "MessageBox caption=$save_title flags=0x00000134 answer=7" ||
+  fail "the overwrite question: Yes / No, a warning, No by Enter"
 wait_for 20 window_named "$save_title" || fail "No did not go back to the dialog"
 [ -z "$(probe questions)" ] || fail "asked again: $(probe questions)"
 focus "$(window_named "$save_title")"
 xdotool key Escape
-wait_for 20 state_has "start=1 cancel=0 list=1 bar=0" || fail "not idle: $(probe state)"
+wait_for 20 state_has "start=1 cancel=0 list=1 bar=1" || fail "not idle: $(probe state)"
 cmp "$work/out.csv" "$work/linux.csv" || fail "the file was touched"
-echo "existing file: the overwrite question once, No back to the dialog"
+echo "existing file: the overwrite question once, No by Enter back to the dialog"
 
 # --- The run ends while the Cancel question is open: the worker's calls are
 # served inside the question's own loop, the question goes, and the end is
@@ -240,7 +264,7 @@ xdotool key alt+r
 save_as "$work/out.csv"
 wait_for 20 questions_open || fail "no overwrite question"
 answer_box "$save_title" y
-wait_for 20 logged "MessageBox caption=$save_title flags=0x00000034 answer=6" ||
+wait_for 20 logged "MessageBox caption=$save_title flags=0x00000134 answer=6" ||
   fail "the overwrite question, answered Yes"
 wait_for 60 progress_calls_over $((before + 2)) || fail "the run did not get going"
 focus "$window"
@@ -257,7 +281,7 @@ if ! grep -q 'ShellExecute open result=\([3-9][3-9]\|[0-9]\{3,\}\)' "$work/deskt
   answer_box Error Return
   wait_for 20 logged "MessageBox caption=Error flags=0x00040040" || fail "the Error box's style"
 fi
-wait_for 20 state_has "start=1 cancel=0 list=1 bar=0" || fail "not idle: $(probe state)"
+wait_for 20 state_has "start=1 cancel=0 list=1 bar=1" || fail "not idle: $(probe state)"
 cmp "$work/out.csv" "$work/linux-all.csv" || fail "the whole run's CSV differs"
 echo "run ended under the Cancel question: $(wc -c <"$work/out.csv") bytes, the whole file;" \
   "$(grep -o 'ShellExecute open result=[0-9]*' "$work/desktop.log")"
@@ -284,6 +308,8 @@ rm -f "$work/app.rc"
 start_app
 layout=$(probe layout) || fail "controls outside the client area at 144 dpi: $layout"
 [ "$(head -n 1 <<<"$layout")" = "client 490 352" ] || fail "layout at 144 dpi: $layout"
+labels=$(probe labels) || fail "status texts that do not fit at 144 dpi: $labels"
+echo "status lines at 144 dpi: $labels"
 if [ -n "${PALVENOR_SCREENSHOT_DIR:-}" ]; then
   import -window "$window" "$PALVENOR_SCREENSHOT_DIR/window-windows-144dpi.png"
 fi

@@ -4,6 +4,11 @@
 //   win_probe layout           client size and controls; fails when a control
 //                              reaches outside the client area
 //   win_probe state            which buttons are enabled, the bar, the status lines
+//   win_probe labels           every text the status lines can show, measured in
+//                              the window's font at its scale against the room
+//                              from the buttons' left edge to the lines' right
+//                              edge; fails when one does not fit, or when a line
+//                              on the screen reaches past that edge
 //   win_probe ticks            the ticked areas' indexes, one a line
 //   win_probe taskbar-button   sends TaskbarButtonCreated, as the shell does
 //   win_probe questions        the open Yes/No boxes of the window's thread, one
@@ -15,7 +20,9 @@
 #include <string>
 
 #include "core/wide_text.h"
+#include "ui/status_texts.h"
 #include "win/control_ids.h"
+#include "win/window_font.h"
 
 namespace {
 
@@ -54,6 +61,70 @@ int State(HWND window) {
                 ControlText(window, palvenor::win::kLblStatus2Id).c_str(),
                 ControlText(window, palvenor::win::kLblStatusId).c_str());
     return 0;
+}
+
+RECT ControlRect(HWND window, int id) {
+    RECT rect{};
+    GetWindowRect(GetDlgItem(window, id), &rect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// The scale the window laid itself out for, read from its client area: Wine
+// answers GetDpiForWindow for another process's window with 96 whatever the
+// scale. 0 when no scale gives that size.
+int LaidOutDpi(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    for (int dpi = palvenor::win::kDesignDpi; dpi <= 8 * palvenor::win::kDesignDpi; ++dpi) {
+        if (palvenor::win::Scale(palvenor::win::kClientWidth, dpi) == client.right &&
+            palvenor::win::Scale(palvenor::win::kClientHeight, dpi) == client.bottom) {
+            return dpi;
+        }
+    }
+    return 0;
+}
+
+int Labels(HWND window) {
+    const int dpi = LaidOutDpi(window);
+    if (dpi == 0) {
+        std::printf("no scale gives the window's client area\n");
+        return 1;
+    }
+    const LONG left = ControlRect(window, palvenor::win::kBtnActionId).left;
+    const LONG right = palvenor::win::Scale(palvenor::win::kLabelRightEdge, dpi);
+    int failures = 0;
+    for (const int id : {palvenor::win::kLblStatus2Id, palvenor::win::kLblStatusId}) {
+        const RECT line = ControlRect(window, id);
+        if (line.left < left || line.right != right) {
+            std::printf("line %d on the screen: %ld to %ld\n", id, line.left, line.right);
+            ++failures;
+        }
+    }
+    const HDC dc = GetDC(window);
+    const HFONT font = palvenor::win::MakeWindowFont(palvenor::win::kWindowFontHeight, dpi);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    LONG widest = 0;
+    std::string widest_text;
+    for (const std::string& text : palvenor::ui::EveryStatusText()) {
+        const std::wstring wide = palvenor::Widen(text);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+        if (extent.cx > right - left) {
+            std::printf("too wide: %s %ld\n", text.c_str(), extent.cx);
+            ++failures;
+        }
+        if (extent.cx > widest) {
+            widest = extent.cx;
+            widest_text = text;
+        }
+    }
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    ReleaseDC(window, dc);
+    std::printf("dpi %d (GetDpiForWindow %u) room %ld widest %ld %s\n", dpi,
+                GetDpiForWindow(window), right - left, widest, widest_text.c_str());
+    return failures == 0 ? 0 : 1;
 }
 
 // The ticked rows of the area list: a row's item data is its tick.
@@ -100,9 +171,9 @@ int Questions(HWND window) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(
-            stderr,
-            "usage: win_probe layout|state|ticks|taskbar-button|questions|minimize|iconic|close\n");
+        std::fprintf(stderr,
+                     "usage: win_probe "
+                     "layout|state|labels|ticks|taskbar-button|questions|minimize|iconic|close\n");
         return 2;
     }
     // Sizes as the window itself sees them, not scaled for an unaware program.
@@ -118,6 +189,9 @@ int main(int argc, char** argv) {
     }
     if (command == "state") {
         return State(window);
+    }
+    if (command == "labels") {
+        return Labels(window);
     }
     if (command == "taskbar-button") {
         return PostMessageW(window, RegisterWindowMessageW(L"TaskbarButtonCreated"), 0, 0) ? 0 : 1;
