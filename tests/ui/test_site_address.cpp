@@ -13,6 +13,7 @@
 #include "fake_window.h"
 #include "file_text.h"
 #include "scripted_desktop.h"
+#include "ui/box_text.h"
 #include "ui/end_questions.h"
 #include "ui/run_model.h"
 
@@ -28,12 +29,15 @@ namespace fs = std::filesystem;
 const char kOldAddress[] = "http://127.0.0.1:9";
 const char kNewAddress[] = "http://127.0.0.1:45059";
 
+// Boxes break over-long runs such as the deep paths these tests use.
 MessageRequest ErrorBox(const std::string& text) {
-    return {text, msg::kErrorCaption, MsgButtons::Ok, MsgIcon::Information, MsgAnswer::Ok};
+    return {WrapLongRuns(text), msg::kErrorCaption, MsgButtons::Ok, MsgIcon::Information,
+            MsgAnswer::Ok};
 }
 
 MessageRequest ChangeQuestion(const std::string& text) {
-    return {text, msg::kSiteBaseChangeCaption, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No};
+    return {WrapLongRuns(text), msg::kSiteBaseChangeCaption, MsgButtons::YesNo, MsgIcon::Question,
+            MsgAnswer::No};
 }
 
 TextProblem Problem(const char* reason, const std::string& replacement) {
@@ -370,7 +374,7 @@ private:
 // question after the address one, asked only after a No.
 TEST_F(SiteAddressTest, FollowUpsInOrder) {
     const auto next = [](const std::string& text) {
-        return MessageRequest{text, "次の確認", MsgButtons::YesNo, MsgIcon::Question,
+        return MessageRequest{WrapLongRuns(text), "次の確認", MsgButtons::YesNo, MsgIcon::Question,
                               MsgAnswer::No};
     };
     struct Case {
