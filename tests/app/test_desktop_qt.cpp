@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -373,7 +374,12 @@ void DesktopQtTest::saveDialogOverwriteQuestion() {
     WhenModal<QFileDialog>([&](QFileDialog* dialog) {
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-        QVERIFY(name != nullptr && buttons != nullptr);
+        auto* files = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(name != nullptr && buttons != nullptr && files != nullptr);
+        // Once it has read the folder the dialog selects the file it proposed
+        // again, which would undo a name typed before.
+        QTRY_VERIFY_WITH_TIMEOUT(files->rowCount(files->index(dir.path())) > 0, 5000);
+        QTest::qWait(100);
         name->setText(typed);
         QTimer boxes;
         QObject::connect(&boxes, &QTimer::timeout, [&] {
