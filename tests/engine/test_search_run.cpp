@@ -280,8 +280,10 @@ TEST_F(SearchRunTest, UnreachableSiteLeavesHeaderOnly) {
     EXPECT_FALSE(outcome.found_any);
     EXPECT_EQ(outcome.failed_pages, 1);
     ASSERT_TRUE(outcome.site_lost);
+    // The system's words and code are the failed page's own.
     EXPECT_EQ(*outcome.site_lost, (Error{ErrorKind::kCannotConnect, "127.0.0.1:1",
-                                         outcome.page_failures.front().error.system_text}));
+                                         outcome.page_failures.front().error.system_text,
+                                         outcome.page_failures.front().error.system_code}));
     EXPECT_FALSE(outcome.stopped);
     ASSERT_EQ(outcome.page_failures.size(), 1u);
     const PageFailure& first = outcome.page_failures.front();
