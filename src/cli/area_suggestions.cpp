@@ -15,8 +15,7 @@ namespace {
 std::vector<std::string_view> Characters(std::string_view text) {
     std::vector<std::string_view> characters;
     for (size_t at = 0; at < text.size();) {
-        const size_t length =
-            std::max<size_t>(1, Utf8SequenceLength(static_cast<unsigned char>(text[at])));
+        const size_t length = Utf8CharLength(text, at);
         characters.push_back(text.substr(at, length));
         at += length;
     }

@@ -12,30 +12,6 @@ namespace palvenor::cli {
 
 namespace {
 
-// Bytes of the character at `at`, cut to the text; a byte that begins no
-// sequence stands alone.
-size_t CharLength(std::string_view text, size_t at) {
-    const size_t length = Utf8SequenceLength(static_cast<unsigned char>(text[at]));
-    return std::min(std::max<size_t>(length, 1), text.size() - at);
-}
-
-char32_t CodePoint(std::string_view text, size_t at, size_t length) {
-    static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    char32_t cp = static_cast<unsigned char>(text[at]) & kLeadMask[length];
-    for (size_t i = 1; i < length; ++i) {
-        cp = (cp << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-    }
-    return cp;
-}
-
-// Wide: everything from the Hangul Jamo block on, except the half-width forms.
-int CharWidth(char32_t cp) {
-    if (cp < 0x1100 || (cp >= 0xFF61 && cp <= 0xFF9F)) {
-        return 1;
-    }
-    return 2;
-}
-
 double AreaShareDone(const ProgressState& state) {
     if (!state.counted || state.hit_total <= 0) {
         return 0.0;
@@ -109,8 +85,8 @@ std::string StatusLine(const ProgressState& state, std::optional<std::chrono::se
 int DisplayWidth(std::string_view text) {
     int width = 0;
     for (size_t at = 0; at < text.size();) {
-        const size_t length = CharLength(text, at);
-        width += CharWidth(CodePoint(text, at, length));
+        const size_t length = Utf8CharLength(text, at);
+        width += CharColumns(Utf8CodePoint(text, at, length));
         at += length;
     }
     return width;
@@ -120,8 +96,8 @@ std::string FitToWidth(std::string_view text, int columns) {
     int width = 0;
     size_t at = 0;
     while (at < text.size()) {
-        const size_t length = CharLength(text, at);
-        const int char_width = CharWidth(CodePoint(text, at, length));
+        const size_t length = Utf8CharLength(text, at);
+        const int char_width = CharColumns(Utf8CodePoint(text, at, length));
         if (width + char_width > columns) {
             break;
         }
