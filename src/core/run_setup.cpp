@@ -31,7 +31,10 @@ FoundSiteBase FindSiteBase(const std::optional<std::string>& explicit_value,
 
 Result<std::string> ResolveSiteBase(const std::optional<std::string>& explicit_value,
                                     const std::string& settings_path) {
-    const FoundSiteBase found = FindSiteBase(explicit_value, settings_path);
+    return CheckSiteBase(FindSiteBase(explicit_value, settings_path), settings_path);
+}
+
+Result<std::string> CheckSiteBase(const FoundSiteBase& found, const std::string& settings_path) {
     Result<std::string> site_base = NormalizeSiteBase(found.value);
     if (site_base) {
         return site_base;

@@ -52,6 +52,8 @@ FoundSiteBase FindSiteBase(const std::optional<std::string>& explicit_value,
 // first that has one is malformed (its detail the value and where it was found).
 Result<std::string> ResolveSiteBase(const std::optional<std::string>& explicit_value,
                                     const std::string& settings_path);
+// The same check of an address already found.
+Result<std::string> CheckSiteBase(const FoundSiteBase& found, const std::string& settings_path);
 
 // PALVENOR_DELAY_MS when it holds a whole number of milliseconds within
 // [0, RunConfig::kMaxDelayMs]; nullopt otherwise.

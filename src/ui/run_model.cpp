@@ -86,7 +86,7 @@ void RunModel::btnActionClick() {
     }
     Result<RunConfig> config = AssembleRun({*site_base, areas, FOutputPath, std::nullopt, FResume});
     if (!config) {
-        ShowError(SiteBaseMessage(config.error()));
+        ShowError(SiteBaseErrorText(config.error()));
         return;
     }
     FRunStatus = RunStatus::Normal;
@@ -94,10 +94,6 @@ void RunModel::btnActionClick() {
     FPhase = Phase::Running;
     InstanceLock::MarkRunning(true);
     FWorker.StartWorker(*std::move(config));
-}
-
-std::string RunModel::SiteBaseMessage(const Error& error) {
-    return SiteBaseErrorText(error);
 }
 
 // The site address, and where it came from for the end of the run.

@@ -65,7 +65,6 @@ private:
     enum class Question { None, Cancel, Close };
 
     std::optional<std::string> SiteBaseForRun();
-    static std::string SiteBaseMessage(const Error& error);
     bool PrepareOutputPath(const std::string& site_base, const std::vector<int>& areas);
     // What to do with a chosen file whose unfinished run could go on.
     enum class OutputChoice { Resume, StartOver, Back };

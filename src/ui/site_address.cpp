@@ -77,8 +77,8 @@ std::optional<std::string> AskSiteAddress(Desktop& desktop, WindowHandle parent,
 
 std::optional<SiteAddress> SiteAddressForRun(Desktop& desktop, WindowHandle parent,
                                              const std::string& settings_path) {
-    if (Result<std::string> resolved = ResolveSiteBase(std::nullopt, settings_path)) {
-        FoundSiteBase found = FindSiteBase(std::nullopt, settings_path);
+    FoundSiteBase found = FindSiteBase(std::nullopt, settings_path);
+    if (Result<std::string> resolved = CheckSiteBase(found, settings_path)) {
         return SiteAddress{*std::move(resolved), found.source, std::move(found.origin)};
     } else if (resolved.error().kind != ErrorKind::kSiteBaseMissing) {
         ShowErrorBox(desktop, parent, SiteBaseErrorText(resolved.error()));
