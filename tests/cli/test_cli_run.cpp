@@ -159,17 +159,22 @@ protected:
             << "[Config]\r\nArea=" << area_value << "\r\n";
     }
 
-    std::unique_ptr<test::ChildProcess> Start(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {PALVENOR_CLI_PATH};
-        argv.insert(argv.end(), args.begin(), args.end());
+    // The command line's files all in the test's folder, the site the stand-in.
+    std::vector<std::string> ChildEnvironment() const {
         std::vector<std::string> env = test::CleanEnvironment();
         env.push_back("PALVENOR_SITE_BASE=" + site_base_);
         env.push_back("PALVENOR_PAGE_FILE=" + Path("tmp.dat"));
         env.push_back("PALVENOR_LOCK_FILE=" + Path("palvenor.lock"));
         env.push_back("PALVENOR_SETTINGS_FILE=" + Path("kst.ini"));
         env.push_back("PALVENOR_JOURNAL_DIR=" + Path("journal"));
-        auto child =
-            std::make_unique<test::ChildProcess>(argv, env, dir_, Path("out.txt"), Path("err.txt"));
+        return env;
+    }
+
+    std::unique_ptr<test::ChildProcess> Start(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {PALVENOR_CLI_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        auto child = std::make_unique<test::ChildProcess>(argv, ChildEnvironment(), dir_,
+                                                          Path("out.txt"), Path("err.txt"));
         EXPECT_TRUE(child->Started());
         return child;
     }
@@ -447,14 +452,9 @@ TEST_F(CliRunTest, SecondInstanceIsRefusedBeforeTouchingTheFileAndSaysWhy) {
 
     SCOPED_TRACE("another command line's run, held up by a page that hangs");
     site_.SetFault({standin::FaultMode::Hang, "search1.php", 1});
-    std::vector<std::string> env = test::CleanEnvironment();
-    env.push_back("PALVENOR_SITE_BASE=" + site_base_);
-    env.push_back("PALVENOR_PAGE_FILE=" + Path("tmp.dat"));
-    env.push_back("PALVENOR_LOCK_FILE=" + Path("palvenor.lock"));
-    env.push_back("PALVENOR_SETTINGS_FILE=" + Path("kst.ini"));
-    env.push_back("PALVENOR_JOURNAL_DIR=" + Path("journal"));
     test::ChildProcess first({PALVENOR_CLI_PATH, "--areas", "12", "--output", "最初 の 取得.csv"},
-                             env, dir_, Path("first-out.txt"), Path("first-err.txt"));
+                             ChildEnvironment(), dir_, Path("first-out.txt"),
+                             Path("first-err.txt"));
     ASSERT_TRUE(first.Started());
     const auto deadline = std::chrono::steady_clock::now() + seconds(20);
     while (Targets().empty() && std::chrono::steady_clock::now() < deadline) {

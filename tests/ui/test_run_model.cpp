@@ -14,6 +14,7 @@
 #include "core/areas.h"
 #include "core/messages.h"
 #include "fake_window.h"
+#include "model_files.h"
 #include "scripted_desktop.h"
 #include "ui/run_model.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 using Kind = DesktopCall::Kind;
 namespace fs = std::filesystem;
+using palvenor::test::Utf8Path;
 
 MessageRequest Question(const char* text, const char* caption, MsgAnswer default_button) {
     return {text, caption, MsgButtons::YesNo, MsgIcon::Question, default_button};
@@ -54,21 +56,14 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         setenv("PALVENOR_SITE_BASE", "http://127.0.0.1:9", 1);
-        setenv("PALVENOR_SETTINGS_FILE", Path("kst.ini").c_str(), 1);
-        setenv("PALVENOR_PAGE_FILE", Path("tmp.dat").c_str(), 1);
-        setenv("PALVENOR_STATE_FILE", Path("state.ini").c_str(), 1);
-        setenv("PALVENOR_JOURNAL_DIR", Path("journal").c_str(), 1);
+        palvenor::test::PointModelFiles(Path("kst.ini"), dir_);
         unsetenv("PALVENOR_DELAY_MS");
         window_.ticked = {0, 3};
     }
     void TearDown() override {
         EXPECT_EQ(desktop_.unscripted, 0);
-        unsetenv("PALVENOR_SITE_BASE");
-        unsetenv("PALVENOR_SETTINGS_FILE");
-        unsetenv("PALVENOR_PAGE_FILE");
-        unsetenv("PALVENOR_STATE_FILE");
-        unsetenv("PALVENOR_JOURNAL_DIR");
-        fs::remove_all(Native(dir_));
+        palvenor::test::ForgetModelFiles();
+        fs::remove_all(Utf8Path(dir_));
     }
 
     RunModel& Model() {
@@ -77,19 +72,16 @@ protected:
         }
         return *model_;
     }
-    // Paths are UTF-8 text, as the engine takes them; Native gives the
+    // Paths are UTF-8 text, as the engine takes them; Utf8Path gives the
     // standard library's form (from UTF-16 on Windows).
     std::string Path(const char* name) const { return dir_ + "/" + name; }
-    static fs::path Native(const std::string& path) {
-        return fs::path(std::u8string(path.begin(), path.end()));
-    }
     void Start(const char* name = "out.csv") {
         desktop_.save_paths.push_back(Path(name));
         Model().btnActionClick();
     }
     // The worker writes the file and hands over.
     void HandOver(const RunOutcome& outcome) {
-        std::ofstream(Native(Model().OutputPath())) << "header\r\n";
+        std::ofstream(Utf8Path(Model().OutputPath())) << "header\r\n";
         Model().SyncFinish(outcome);
     }
     bool CloseWindow() {
@@ -117,7 +109,7 @@ TEST_F(RunModelTest, StartPutsTheWindowIntoItsRunningStateAndStartsOneWorker) {
     EXPECT_EQ(config.site_base, "http://127.0.0.1:9");
     EXPECT_EQ(config.page_file_path, Path("tmp.dat"));
     EXPECT_EQ(config.delay, std::chrono::milliseconds(300));
-    EXPECT_FALSE(fs::exists(Native(Path("data.csv"))));  // the old file is gone before the run
+    EXPECT_FALSE(fs::exists(Utf8Path(Path("data.csv"))));  // the old file is gone before the run
 
     EXPECT_EQ(
         desktop_.calls[0].save,
@@ -136,14 +128,14 @@ TEST_F(RunModelTest, StartPutsTheWindowIntoItsRunningStateAndStartsOneWorker) {
 // a folder that has gone since is not offered.
 TEST_F(RunModelTest, SaveDialogOpensInTheLastFolder) {
     const std::string folder = Path("結果");
-    fs::create_directories(Native(folder));
+    fs::create_directories(Utf8Path(folder));
     desktop_.save_paths.push_back(folder + "/a.csv");
     Model().btnActionClick();
     HandOver(Records(0));
     model_.reset();
     Start();
     HandOver(Records(0));
-    fs::remove_all(Native(folder));
+    fs::remove_all(Utf8Path(folder));
     Start();
     std::vector<std::string> offered;
     for (const DesktopCall& call : desktop_.calls) {
@@ -357,7 +349,7 @@ TEST_F(RunModelTest, EndWithRecordsBeepsAlertsAndOffersTheFile) {
 
 TEST_F(RunModelTest, OpenAnsweredYesButTheFileIsGone) {
     Start();
-    desktop_.answers.push_back({MsgAnswer::Yes, [&] { fs::remove(Native(Path("out.csv"))); }});
+    desktop_.answers.push_back({MsgAnswer::Yes, [&] { fs::remove(Utf8Path(Path("out.csv"))); }});
     HandOver(Records(1));
     EXPECT_EQ(desktop_.Messages(), (std::vector{kDoneAsked, ErrorBox(msg::kFileNotFound)}));
     EXPECT_EQ(desktop_.Count(Kind::OpenFile), 0);
@@ -366,7 +358,7 @@ TEST_F(RunModelTest, OpenAnsweredYesButTheFileIsGone) {
 // The path under the box's text is broken where a box could not break it.
 TEST_F(RunModelTest, OpenAnsweredYesButNoProgramTakesTheFile) {
     const std::string deep = "二〇二四年度の取得結果/特許事務所の調査資料とその他の一覧";
-    fs::create_directories(Native(Path(deep.c_str())));
+    fs::create_directories(Utf8Path(Path(deep.c_str())));
     const struct {
         std::string name;  // in the test's folder, /tmp/palvenor-model-XXXXXX
         std::string path_shown;
@@ -530,7 +522,7 @@ TEST_F(RunModelTest, EndOfRunIsToldInTheWindow) {
 // where no file could be made.
 TEST_F(RunModelTest, LastFolderIsOneAFileWasMadeIn) {
     const std::string folder = Path("取得 結果");
-    fs::create_directories(Native(folder));
+    fs::create_directories(Utf8Path(folder));
     const auto offered = [this] {
         desktop_.save_paths.push_back(std::nullopt);
         Model().btnActionClick();
@@ -540,15 +532,15 @@ TEST_F(RunModelTest, LastFolderIsOneAFileWasMadeIn) {
     const std::string taken = folder + "/弁理士一覧.csv";
 #if defined(_WIN32)
     // A read-only file, which the system does not delete.
-    std::ofstream(Native(taken)) << "old";
-    fs::permissions(Native(taken), fs::perms::owner_write, fs::perm_options::remove);
+    std::ofstream(Utf8Path(taken)) << "old";
+    fs::permissions(Utf8Path(taken), fs::perms::owner_write, fs::perm_options::remove);
 #else
     // A FIFO, which the program leaves alone (root deletes read-only files).
     ASSERT_EQ(mkfifo(taken.c_str(), 0600), 0);
 #endif
     desktop_.save_paths.push_back(taken);
     Model().btnActionClick();
-    fs::permissions(Native(taken), fs::perms::owner_write, fs::perm_options::add);
+    fs::permissions(Utf8Path(taken), fs::perms::owner_write, fs::perm_options::add);
     EXPECT_TRUE(worker_.started.empty());
     EXPECT_EQ(desktop_.Messages().size(), 1u);  // why the file was not replaced
     EXPECT_EQ(offered(), "");

@@ -16,6 +16,7 @@
 #include "core/search_run.h"
 #include "fake_window.h"
 #include "file_text.h"
+#include "model_files.h"
 #include "scripted_desktop.h"
 #include "standin/directory.h"
 #include "standin/standin_site.h"
@@ -72,21 +73,14 @@ protected:
         dir_ = pattern;
         ASSERT_TRUE(site_.Start(0));
         setenv("PALVENOR_SITE_BASE", site_.BaseUrl().c_str(), 1);
-        setenv("PALVENOR_SETTINGS_FILE", Path("kst.ini").c_str(), 1);
-        setenv("PALVENOR_PAGE_FILE", Path("tmp.dat").c_str(), 1);
-        setenv("PALVENOR_STATE_FILE", Path("state.ini").c_str(), 1);
-        setenv("PALVENOR_JOURNAL_DIR", Path("journal").c_str(), 1);
+        palvenor::test::PointModelFiles(Path("kst.ini"), pattern);
         setenv("PALVENOR_DELAY_MS", "0", 1);
         fs::create_directories(Utf8Path(Path("取得 結果")));
         window_.ticked = {10, 11, 12};
     }
     void TearDown() override {
         site_.Stop();
-        for (const char* name :
-             {"PALVENOR_SITE_BASE", "PALVENOR_SETTINGS_FILE", "PALVENOR_PAGE_FILE",
-              "PALVENOR_STATE_FILE", "PALVENOR_JOURNAL_DIR", "PALVENOR_DELAY_MS"}) {
-            unsetenv(name);
-        }
+        palvenor::test::ForgetModelFiles();
         fs::remove_all(dir_);
     }
 

@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "fake_window.h"
 #include "file_text.h"
+#include "model_files.h"
 #include "scripted_desktop.h"
 #include "ui/box_text.h"
 #include "ui/end_questions.h"
@@ -80,19 +81,12 @@ protected:
         fs::create_directories(Utf8Path(root_ + "/取得 結果"));
         settings_ = folder + "/kst.ini";
         unsetenv("PALVENOR_SITE_BASE");
-        setenv("PALVENOR_SETTINGS_FILE", Utf8Path(settings_).c_str(), 1);
-        setenv("PALVENOR_PAGE_FILE", Utf8Path(root_ + "/tmp.dat").c_str(), 1);
-        setenv("PALVENOR_STATE_FILE", Utf8Path(root_ + "/state.ini").c_str(), 1);
-        setenv("PALVENOR_JOURNAL_DIR", Utf8Path(root_ + "/journal").c_str(), 1);
+        palvenor::test::PointModelFiles(settings_, root_);
         window_.ticked = {0, 3};
     }
     void TearDown() override {
         EXPECT_EQ(desktop_.unscripted, 0);
-        unsetenv("PALVENOR_SITE_BASE");
-        unsetenv("PALVENOR_SETTINGS_FILE");
-        unsetenv("PALVENOR_PAGE_FILE");
-        unsetenv("PALVENOR_STATE_FILE");
-        unsetenv("PALVENOR_JOURNAL_DIR");
+        palvenor::test::ForgetModelFiles();
         fs::remove_all(Utf8Path(root_));
     }
 
