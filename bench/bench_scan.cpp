@@ -7,8 +7,11 @@
 #include <fstream>
 #include <vector>
 
-#include "core/ansi_text.h"
-#include "core/page_scan.h"
+#include "core/site/detail_page.h"
+#include "core/site/result_list.h"
+#include "core/system/text_file.h"
+#include "core/text/ansi_text.h"
+#include "core/text/lines.h"
 #include "standin/standin_site.h"
 
 namespace {

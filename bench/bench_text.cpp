@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/cp932.h"
-#include "core/text_clean.h"
+#include "core/text/cp932.h"
+#include "core/text/text_clean.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ RequestExecutionLevel user
 !define PRODUCT "Palvenor"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Palvenor"
 ; Tells the programs that they are installed: their settings then live in
-; the user's folders, never beside them (see src/core/paths.h).
+; the user's folders, never beside them (see src/core/config/paths.h).
 !define INSTALLED_MARKER "palvenor.installed"
 
 Name "${PRODUCT}"

@@ -7,8 +7,8 @@
 #include "app/qt_text.h"
 #include "app/qt_translations.h"
 #include "app/window_font.h"
-#include "core/messages.h"
-#include "core/paths.h"
+#include "core/config/paths.h"
+#include "ui/window_texts.h"
 
 namespace palvenor::app {
 

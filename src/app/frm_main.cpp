@@ -10,8 +10,8 @@
 
 #include "app/qt_text.h"
 #include "app/window_font.h"
-#include "core/areas.h"
-#include "core/messages.h"
+#include "core/config/areas.h"
+#include "ui/window_texts.h"
 
 namespace palvenor::app {
 namespace {

@@ -6,8 +6,9 @@
 #include <cstdio>
 
 #include "app/frm_main.h"
-#include "core/paths.h"
-#include "core/settings.h"
+#include "core/config/paths.h"
+#include "core/config/settings.h"
+#include "core/system/file_names.h"
 
 namespace palvenor::app {
 namespace {

@@ -5,8 +5,8 @@
 #include "app/command_line.h"
 #include "app/desktop_qt.h"
 #include "app/front_request.h"
-#include "core/instance_lock.h"
-#include "core/paths.h"
+#include "core/config/paths.h"
+#include "core/system/instance_lock.h"
 
 int main(int argc, char* argv[]) {
     if (const std::optional<int> answered = palvenor::app::AnswerCommandLine(argc, argv)) {

@@ -6,7 +6,7 @@
 #include <QThread>
 #include <atomic>
 
-#include "core/search_run.h"
+#include "core/run/search_run.h"
 #include "ui/worker_relay.h"
 
 namespace palvenor::app {

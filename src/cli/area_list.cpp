@@ -6,8 +6,8 @@
 
 #include "cli/area_suggestions.h"
 #include "cli/cli_texts.h"
-#include "core/areas.h"
-#include "core/whole_number.h"
+#include "core/base/whole_number.h"
+#include "core/config/areas.h"
 
 namespace palvenor::cli {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/areas.h"
-#include "core/utf8.h"
+#include "core/config/areas.h"
+#include "core/text/utf8.h"
 
 namespace palvenor::cli {
 

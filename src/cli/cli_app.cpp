@@ -12,13 +12,13 @@
 #include "cli/progress_display.h"
 #include "cli/report.h"
 #include "cli/stop_signal.h"
-#include "core/areas.h"
-#include "core/error_text.h"
-#include "core/instance_lock.h"
-#include "core/paths.h"
-#include "core/run_setup.h"
-#include "core/search_run.h"
-#include "core/visible_text.h"
+#include "core/config/areas.h"
+#include "core/config/paths.h"
+#include "core/run/error_text.h"
+#include "core/run/run_setup.h"
+#include "core/run/search_run.h"
+#include "core/system/instance_lock.h"
+#include "core/text/visible_text.h"
 
 namespace palvenor::cli {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "cli/progress_display.h"
-#include "core/run_host.h"
+#include "core/run/run_host.h"
 
 namespace palvenor::cli {
 

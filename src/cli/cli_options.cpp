@@ -6,11 +6,11 @@
 
 #include "cli/area_list.h"
 #include "cli/cli_texts.h"
-#include "core/file_system.h"
-#include "core/messages.h"
-#include "core/output_name.h"
-#include "core/search_run.h"
-#include "core/whole_number.h"
+#include "core/base/messages.h"
+#include "core/base/whole_number.h"
+#include "core/config/output_name.h"
+#include "core/run/search_run.h"
+#include "core/system/file_system.h"
 
 namespace palvenor::cli {
 

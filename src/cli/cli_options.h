@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/result.h"
-#include "core/search_run.h"
+#include "core/base/result.h"
+#include "core/run/search_run.h"
 
 namespace palvenor::cli {
 

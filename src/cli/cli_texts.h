@@ -1,5 +1,5 @@
 // Texts only the command line shows, UTF-8. Texts shared with the window live
-// in core/messages.h; none is repeated here.
+// in core/base/messages.h; none is repeated here.
 #pragma once
 
 namespace palvenor::cli::text {

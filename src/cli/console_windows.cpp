@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "cli/console.h"
-#include "core/wide_text.h"
+#include "core/text/wide_text.h"
 
 namespace palvenor::cli {
 

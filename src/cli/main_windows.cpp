@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
-#include "core/wide_text.h"
+#include "core/text/wide_text.h"
 
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "cli/cli_texts.h"
-#include "core/areas.h"
-#include "core/messages.h"
-#include "core/utf8.h"
+#include "core/base/messages.h"
+#include "core/config/areas.h"
+#include "core/text/utf8.h"
 
 namespace palvenor::cli {
 

@@ -3,9 +3,10 @@
 #include "cli/cli_texts.h"
 #include "cli/message_lines.h"
 #include "cli/resume_report.h"
-#include "core/error_text.h"
-#include "core/messages.h"
-#include "core/visible_text.h"
+#include "core/base/messages.h"
+#include "core/journal/page_failure.h"
+#include "core/run/error_text.h"
+#include "core/text/visible_text.h"
 
 namespace palvenor::cli {
 

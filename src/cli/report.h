@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/run_host.h"
+#include "core/run/run_host.h"
 
 namespace palvenor::cli {
 

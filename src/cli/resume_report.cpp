@@ -2,8 +2,8 @@
 
 #include "cli/cli_texts.h"
 #include "cli/message_lines.h"
-#include "core/error_text.h"
-#include "core/visible_text.h"
+#include "core/run/error_text.h"
+#include "core/text/visible_text.h"
 
 namespace palvenor::cli {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/areas.h"
+#include "core/config/areas.h"
 
 namespace palvenor::standin {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/areas.h"
+#include "core/config/areas.h"
 
 namespace palvenor::standin {
 

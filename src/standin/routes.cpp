@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "core/areas.h"
+#include "core/config/areas.h"
 
 namespace palvenor::standin {
 

@@ -1,8 +1,8 @@
 #include "ui/address_follow_up.h"
 
-#include "core/messages.h"
-#include "core/paths.h"
-#include "core/visible_text.h"
+#include "core/config/paths.h"
+#include "core/text/visible_text.h"
+#include "ui/window_texts.h"
 
 namespace palvenor::ui {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/utf8.h"
+#include "core/text/utf8.h"
 
 namespace palvenor::ui {
 namespace {

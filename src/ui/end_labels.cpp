@@ -1,7 +1,7 @@
 #include "ui/end_labels.h"
 
-#include "core/messages.h"
 #include "ui/text_format.h"
+#include "ui/window_texts.h"
 
 namespace palvenor::ui {
 namespace {

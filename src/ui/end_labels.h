@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/run_host.h"
+#include "core/run/run_host.h"
 #include "ui/run_status.h"
 
 namespace palvenor::ui {

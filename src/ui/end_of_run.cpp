@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <utility>
 
-#include "core/error_text.h"
-#include "core/messages.h"
-#include "core/visible_text.h"
+#include "core/base/messages.h"
+#include "core/run/error_text.h"
+#include "core/text/visible_text.h"
+#include "ui/window_texts.h"
 
 namespace palvenor::ui {
 namespace {

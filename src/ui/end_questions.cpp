@@ -1,8 +1,8 @@
 #include "ui/end_questions.h"
 
-#include "core/messages.h"
 #include "ui/address_follow_up.h"
 #include "ui/box_text.h"
+#include "ui/window_texts.h"
 
 namespace palvenor::ui {
 namespace {

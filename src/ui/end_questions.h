@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run_host.h"
+#include "core/run/run_host.h"
 #include "ui/desktop.h"
 #include "ui/site_address.h"
 

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "core/areas.h"
-#include "core/messages.h"
-#include "core/paths.h"
-#include "core/visible_text.h"
+#include "core/config/areas.h"
+#include "core/config/paths.h"
+#include "core/system/file_names.h"
+#include "core/text/visible_text.h"
 #include "ui/text_format.h"
+#include "ui/window_texts.h"
 
 namespace palvenor::ui {
 namespace {

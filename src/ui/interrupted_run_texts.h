@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/resume_point.h"
+#include "core/journal/resume_point.h"
 
 namespace palvenor::ui {
 

@@ -1,7 +1,8 @@
 #include "ui/last_folder.h"
 
-#include "core/ini_file.h"
-#include "core/paths.h"
+#include "core/config/ini_file.h"
+#include "core/config/paths.h"
+#include "core/system/file_names.h"
 
 namespace palvenor::ui {
 namespace {

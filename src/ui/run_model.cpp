@@ -4,21 +4,22 @@
 #include <cstdio>
 #include <utility>
 
-#include "core/areas.h"
-#include "core/error_text.h"
-#include "core/instance_lock.h"
-#include "core/messages.h"
-#include "core/output_name.h"
-#include "core/paths.h"
-#include "core/resume_point.h"
-#include "core/run_setup.h"
-#include "core/visible_text.h"
+#include "core/base/messages.h"
+#include "core/config/areas.h"
+#include "core/config/output_name.h"
+#include "core/config/paths.h"
+#include "core/journal/resume_point.h"
+#include "core/run/error_text.h"
+#include "core/run/run_setup.h"
+#include "core/system/instance_lock.h"
+#include "core/text/visible_text.h"
 #include "ui/box_text.h"
 #include "ui/end_of_run.h"
 #include "ui/end_questions.h"
 #include "ui/interrupted_run_texts.h"
 #include "ui/last_folder.h"
 #include "ui/status_texts.h"
+#include "ui/window_texts.h"
 
 namespace palvenor::ui {
 

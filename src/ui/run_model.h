@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/resume_point.h"
-#include "core/run_host.h"
+#include "core/journal/resume_point.h"
+#include "core/run/run_host.h"
 #include "ui/desktop.h"
 #include "ui/end_labels.h"
 #include "ui/run_status.h"

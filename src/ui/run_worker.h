@@ -3,7 +3,7 @@
 // on the window's thread, the hand-over exactly once per started run.
 #pragma once
 
-#include "core/search_run.h"
+#include "core/run/search_run.h"
 
 namespace palvenor::ui {
 

@@ -1,5 +1,5 @@
-#include "core/output_name.h"
-#include "core/resume_point.h"
+#include "core/config/output_name.h"
+#include "core/journal/resume_point.h"
 #include "ui/desktop.h"
 
 namespace palvenor::ui {

@@ -2,12 +2,13 @@
 
 #include <utility>
 
-#include "core/error_text.h"
-#include "core/messages.h"
-#include "core/settings.h"
-#include "core/site.h"
-#include "core/visible_text.h"
+#include "core/base/messages.h"
+#include "core/config/settings.h"
+#include "core/run/error_text.h"
+#include "core/site/site.h"
+#include "core/text/visible_text.h"
 #include "ui/box_text.h"
+#include "ui/window_texts.h"
 
 namespace palvenor::ui {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/run_setup.h"
+#include "core/run/run_setup.h"
 #include "ui/desktop.h"
 
 namespace palvenor::ui {

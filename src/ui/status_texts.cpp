@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/areas.h"
-#include "core/messages.h"
+#include "core/base/messages.h"
+#include "core/config/areas.h"
 #include "ui/end_labels.h"
 
 namespace palvenor::ui {

@@ -2,7 +2,7 @@
 // values, each call made on the window's thread while the worker waits.
 #pragma once
 
-#include "core/run_host.h"
+#include "core/run/run_host.h"
 
 namespace palvenor::ui {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "core/run_host.h"
+#include "core/run/run_host.h"
 #include "ui/worker_calls.h"
 
 namespace palvenor::ui {

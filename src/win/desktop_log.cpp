@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/environment.h"
-#include "core/file_system.h"
+#include "core/system/environment.h"
+#include "core/system/file_system.h"
 
 namespace palvenor::win {
 

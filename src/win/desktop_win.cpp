@@ -3,7 +3,7 @@
 #include <shellapi.h>
 #include <shobjidl.h>
 
-#include "core/wide_text.h"
+#include "core/text/wide_text.h"
 #include "win/desktop_log.h"
 
 namespace palvenor::win {

@@ -5,9 +5,9 @@
 
 #include <exception>
 
-#include "core/areas.h"
-#include "core/messages.h"
-#include "core/wide_text.h"
+#include "core/config/areas.h"
+#include "core/text/wide_text.h"
+#include "ui/window_texts.h"
 #include "win/control_ids.h"
 #include "win/resource_ids.h"
 #include "win/window_font.h"

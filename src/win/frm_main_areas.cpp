@@ -1,9 +1,10 @@
 // The area selection: the select-all box, the list's tick marks and their
 // place in the settings file.
-#include "core/file_system.h"
-#include "core/paths.h"
-#include "core/settings.h"
-#include "core/wide_text.h"
+#include "core/config/paths.h"
+#include "core/config/settings.h"
+#include "core/system/file_names.h"
+#include "core/system/file_system.h"
+#include "core/text/wide_text.h"
 #include "win/frm_main.h"
 
 namespace palvenor::win {

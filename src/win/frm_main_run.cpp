@@ -4,7 +4,7 @@
 
 #include <commctrl.h>
 
-#include "core/wide_text.h"
+#include "core/text/wide_text.h"
 #include "win/frm_main.h"
 
 namespace palvenor::win {

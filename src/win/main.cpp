@@ -1,8 +1,8 @@
 // Program entry: one instance at a time, then the window until it ends.
 #include <windows.h>
 
-#include "core/instance_lock.h"
-#include "core/paths.h"
+#include "core/config/paths.h"
+#include "core/system/instance_lock.h"
 #include "win/front_request.h"
 #include "win/win_app.h"
 

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <functional>
 
-#include "core/search_run.h"
+#include "core/run/search_run.h"
 #include "ui/worker_relay.h"
 
 namespace palvenor::win {

@@ -4,10 +4,10 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
-#include "core/messages.h"
-#include "core/output_name.h"
-#include "core/wide_text.h"
+#include "core/config/output_name.h"
+#include "core/text/wide_text.h"
 #include "ui/box_text.h"
+#include "ui/window_texts.h"
 #include "win/desktop_log.h"
 #include "win/desktop_win.h"
 

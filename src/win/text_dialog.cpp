@@ -2,7 +2,7 @@
 // layout is the resource IDD_TEXT; its texts come from the request. OK asks
 // the request's check first; a problem keeps the dialog open, its reason
 // under the field.
-#include "core/wide_text.h"
+#include "core/text/wide_text.h"
 #include "win/desktop_win.h"
 #include "win/resource_ids.h"
 

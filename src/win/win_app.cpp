@@ -7,7 +7,7 @@
 
 #include <exception>
 
-#include "core/messages.h"
+#include "ui/window_texts.h"
 #include "win/desktop_win.h"
 #include "win/frm_main.h"
 

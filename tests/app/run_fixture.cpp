@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "core/paths.h"
-#include "core/resume_point.h"
+#include "core/config/paths.h"
+#include "core/journal/resume_point.h"
 
 namespace palvenor::app::test {
 

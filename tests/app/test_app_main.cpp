@@ -13,8 +13,8 @@
 #include "app/app_main.h"
 #include "app/desktop_qt.h"
 #include "app/qt_text.h"
-#include "core/messages.h"
 #include "run_fixture.h"
+#include "ui/window_texts.h"
 #include "when_modal.h"
 
 using namespace palvenor;

@@ -12,9 +12,10 @@
 
 #include "app/qt_text.h"
 #include "app/window_font.h"
-#include "core/areas.h"
-#include "core/messages.h"
+#include "core/base/messages.h"
+#include "core/config/areas.h"
 #include "ui/status_texts.h"
+#include "ui/window_texts.h"
 #include "window_fixture.h"
 
 using namespace palvenor;

@@ -16,9 +16,11 @@
 
 #include "app/desktop_qt.h"
 #include "app/launcher_entry.h"
-#include "core/durable_file.h"
-#include "core/messages.h"
+#include "core/base/messages.h"
+#include "core/system/durable_file.h"
+#include "core/system/file_names.h"
 #include "ui/site_address.h"
+#include "ui/window_texts.h"
 #include "when_modal.h"
 
 using namespace palvenor::app;

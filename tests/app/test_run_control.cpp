@@ -12,10 +12,11 @@
 #include <numeric>
 
 #include "app/qt_text.h"
-#include "core/areas.h"
-#include "core/messages.h"
+#include "core/base/messages.h"
+#include "core/config/areas.h"
 #include "file_size_limit.h"
 #include "run_fixture.h"
+#include "ui/window_texts.h"
 
 using namespace palvenor;
 using namespace palvenor::app;

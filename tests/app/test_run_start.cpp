@@ -9,8 +9,8 @@
 #include <QtTest>
 
 #include "app/qt_text.h"
-#include "core/areas.h"
-#include "core/messages.h"
+#include "core/base/messages.h"
+#include "core/config/areas.h"
 #include "run_fixture.h"
 
 using namespace palvenor;

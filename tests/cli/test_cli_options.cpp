@@ -8,7 +8,7 @@
 
 #include "cli/area_suggestions.h"
 #include "cli/cli_options.h"
-#include "core/areas.h"
+#include "core/config/areas.h"
 
 namespace palvenor::cli {
 namespace {

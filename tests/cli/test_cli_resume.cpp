@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "child_process.h"
-#include "core/durable_file.h"
-#include "core/journal_format.h"
-#include "core/messages.h"
-#include "core/run_journal.h"
-#include "core/running_hash.h"
+#include "core/base/messages.h"
+#include "core/base/running_hash.h"
+#include "core/journal/journal_format.h"
+#include "core/journal/run_journal.h"
+#include "core/system/durable_file.h"
+#include "core/system/file_names.h"
 #include "file_size_limit.h"
 #include "file_text.h"
 #include "standin/standin_site.h"

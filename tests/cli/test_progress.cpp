@@ -10,7 +10,7 @@
 #include "cli/cli_texts.h"
 #include "cli/progress_display.h"
 #include "cli/progress_format.h"
-#include "core/areas.h"
+#include "core/config/areas.h"
 
 namespace palvenor::cli {
 namespace {

@@ -10,7 +10,7 @@
 #include "captured_stream.h"
 #include "cli/cli_texts.h"
 #include "cli/report.h"
-#include "core/messages.h"
+#include "core/base/messages.h"
 
 namespace palvenor::cli {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/result_file.h"
+#include "core/run/result_file.h"
 #include "file_text.h"
 
 namespace palvenor::test {

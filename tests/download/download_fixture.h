@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/download.h"
+#include "core/download/download.h"
 #include "download_site.h"
 #include "loopback.h"
 

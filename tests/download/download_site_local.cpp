@@ -8,6 +8,8 @@
 #include "download_site.h"
 #include "loopback_server.h"
 
+#include "core/site/record.h"
+
 namespace palvenor::test {
 
 namespace {

@@ -17,7 +17,8 @@
 #include <thread>
 #endif
 
-#include "core/site.h"
+#include "core/download/user_agent.h"
+#include "core/site/site.h"
 #include "download_fixture.h"
 
 namespace palvenor::test {

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/messages.h"
-#include "core/paths.h"
-#include "core/run_setup.h"
-#include "core/site.h"
+#include "core/base/messages.h"
+#include "core/config/paths.h"
+#include "core/run/run_setup.h"
+#include "core/site/site.h"
+#include "core/system/file_names.h"
 #include "loopback.h"
 
 namespace palvenor::test {

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/areas.h"
-#include "core/site.h"
+#include "core/config/areas.h"
+#include "core/download/user_agent.h"
+#include "core/site/site.h"
 
 namespace palvenor::test {
 namespace {

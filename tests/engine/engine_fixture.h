@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/run_context.h"
+#include "core/run/run_context.h"
 #include "file_text.h"
 #include "header_only_file.h"
 #include "page_server.h"

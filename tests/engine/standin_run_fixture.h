@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "core/error_text.h"
-#include "core/search_run.h"
+#include "core/run/error_text.h"
+#include "core/run/search_run.h"
 #include "engine_fixture.h"
 #include "standin/standin_site.h"
 

@@ -3,7 +3,8 @@
 
 #include <set>
 
-#include "core/areas.h"
+#include "core/config/areas.h"
+#include "core/site/site.h"
 
 namespace palvenor {
 namespace {

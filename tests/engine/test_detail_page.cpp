@@ -2,10 +2,13 @@
 // split and the gathering of the fields handled.
 #include <map>
 
-#include "core/ansi_text.h"
-#include "core/cp932.h"
-#include "core/page_scan.h"
-#include "core/site.h"
+#include "core/journal/page_failure.h"
+#include "core/run/detail_step.h"
+#include "core/site/record.h"
+#include "core/site/site.h"
+#include "core/text/ansi_text.h"
+#include "core/text/cp932.h"
+#include "core/text/lines.h"
 #include "engine_fixture.h"
 
 namespace palvenor::test {

@@ -4,8 +4,9 @@
 
 #include <optional>
 
-#include "core/error_text.h"
-#include "core/search_run.h"
+#include "core/journal/page_failure.h"
+#include "core/run/error_text.h"
+#include "core/run/search_run.h"
 #include "engine_fixture.h"
 #include "standin/standin_site.h"
 

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/ansi_text.h"
-#include "core/file_system.h"
-#include "core/paths.h"
+#include "core/config/paths.h"
+#include "core/system/file_system.h"
+#include "core/system/text_file.h"
+#include "core/text/ansi_text.h"
 #include "engine_fixture.h"
 #ifdef _WIN32
 #include <windows.h>

@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/areas.h"
-#include "core/journal_format.h"
+#include "core/config/areas.h"
+#include "core/journal/journal_format.h"
+#include "core/journal/page_failure.h"
+#include "core/site/result_list.h"
 
 namespace palvenor {
 namespace {

@@ -7,8 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "core/page_scan.h"
-#include "core/site.h"
+#include "core/journal/page_failure.h"
+#include "core/run/detail_step.h"
+#include "core/site/site.h"
 #include "engine_fixture.h"
 #ifndef _WIN32
 #include "file_size_limit.h"

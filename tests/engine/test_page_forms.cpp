@@ -3,9 +3,9 @@
 // pages belong.
 #include <algorithm>
 
-#include "core/key_fields.h"
-#include "core/page_forms.h"
-#include "core/run_journal.h"
+#include "core/journal/run_journal.h"
+#include "core/run/key_fields.h"
+#include "core/site/page_forms.h"
 #include "standin_run_fixture.h"
 
 namespace palvenor::test {

@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/cp932.h"
-#include "core/file_system.h"
-#include "core/result_file.h"
+#include "core/run/result_file.h"
+#include "core/site/record.h"
+#include "core/system/file_system.h"
+#include "core/text/cp932.h"
 #include "engine_fixture.h"
 
 namespace palvenor {

@@ -1,6 +1,7 @@
 // Result lists: the announced count, the entry lines and the walk over them.
-#include "core/download.h"
-#include "core/site.h"
+#include "core/download/download.h"
+#include "core/run/area_walk.h"
+#include "core/site/site.h"
 #include "engine_fixture.h"
 
 namespace palvenor::test {

@@ -6,9 +6,10 @@
 #include <optional>
 #include <thread>
 
-#include "core/durable_file.h"
-#include "core/file_system.h"
-#include "core/run_journal.h"
+#include "core/journal/run_journal.h"
+#include "core/system/durable_file.h"
+#include "core/system/file_names.h"
+#include "core/system/file_system.h"
 #include "standin_run_fixture.h"
 
 namespace palvenor::test {

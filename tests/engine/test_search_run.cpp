@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
-#include "core/search_run.h"
-#include "core/site.h"
+#include "core/download/user_agent.h"
+#include "core/journal/page_failure.h"
+#include "core/run/search_run.h"
+#include "core/site/site.h"
 #include "engine_fixture.h"
 #include "standin/standin_site.h"
 

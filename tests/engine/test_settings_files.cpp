@@ -4,11 +4,12 @@
 
 #include <numeric>
 
-#include "core/areas.h"
-#include "core/ini_file.h"
-#include "core/instance_lock.h"
-#include "core/paths.h"
-#include "core/settings.h"
+#include "core/config/areas.h"
+#include "core/config/ini_file.h"
+#include "core/config/paths.h"
+#include "core/config/settings.h"
+#include "core/system/file_names.h"
+#include "core/system/instance_lock.h"
 #include "engine_fixture.h"
 #ifndef _WIN32
 #include "planted_fifo.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/site_contact.h"
+#include "core/run/site_contact.h"
 
 namespace palvenor {
 namespace {

@@ -10,11 +10,11 @@
 
 #include <functional>
 
-#include "core/ini_file.h"
-#include "core/page_scan.h"
-#include "core/paths.h"
-#include "core/result_file.h"
-#include "core/site.h"
+#include "core/config/ini_file.h"
+#include "core/config/paths.h"
+#include "core/run/detail_step.h"
+#include "core/run/result_file.h"
+#include "core/site/site.h"
 #include "engine_fixture.h"
 
 namespace palvenor::test {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/ansi_text.h"
-#include "core/cp932.h"
-#include "core/text_clean.h"
+#include "core/text/ansi_text.h"
+#include "core/text/cp932.h"
+#include "core/text/text_clean.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

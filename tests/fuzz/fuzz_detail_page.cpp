@@ -4,8 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ansi_text.h"
-#include "core/page_scan.h"
+#include "core/site/detail_page.h"
+#include "core/text/ansi_text.h"
+#include "core/text/lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string_view> lines;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/journal_format.h"
+#include "core/journal/journal_format.h"
 
 namespace {
 

@@ -4,8 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ansi_text.h"
-#include "core/page_scan.h"
+#include "core/site/detail_page.h"
+#include "core/site/record.h"
+#include "core/site/result_list.h"
+#include "core/text/ansi_text.h"
+#include "core/text/lines.h"
 
 namespace palvenor::standin::test {
 

@@ -2,8 +2,10 @@
 // exactly the directory's values, each in its column.
 #include <gtest/gtest.h>
 
-#include "core/cp932.h"
-#include "core/text_clean.h"
+#include "core/site/record.h"
+#include "core/site/result_list.h"
+#include "core/text/cp932.h"
+#include "core/text/text_clean.h"
 #include "read_as_run.h"
 #include "standin/standin_site.h"
 

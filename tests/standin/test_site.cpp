@@ -8,6 +8,9 @@
 #include "read_as_run.h"
 #include "site_fixture.h"
 
+#include "core/site/record.h"
+#include "core/site/result_list.h"
+
 namespace palvenor::standin {
 namespace {
 

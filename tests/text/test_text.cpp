@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "core/ansi_text.h"
-#include "core/cp932.h"
-#include "core/text_clean.h"
-#include "core/visible_text.h"
-#include "core/whole_number.h"
+#include "core/base/whole_number.h"
+#include "core/system/text_file.h"
+#include "core/text/ansi_text.h"
+#include "core/text/cp932.h"
+#include "core/text/lines.h"
+#include "core/text/text_clean.h"
+#include "core/text/visible_text.h"
 
 namespace palvenor {
 namespace {

@@ -4,8 +4,9 @@
 
 #include <ostream>
 
-#include "core/messages.h"
+#include "core/base/messages.h"
 #include "ui/end_of_run.h"
+#include "ui/window_texts.h"
 
 namespace palvenor::ui {
 namespace {

@@ -11,12 +11,13 @@
 #include <iterator>
 #include <memory>
 
-#include "core/areas.h"
-#include "core/messages.h"
+#include "core/base/messages.h"
+#include "core/config/areas.h"
 #include "fake_window.h"
 #include "model_files.h"
 #include "scripted_desktop.h"
 #include "ui/run_model.h"
+#include "ui/window_texts.h"
 
 namespace palvenor::ui::test {
 namespace {

@@ -8,12 +8,12 @@
 #include <memory>
 #include <sstream>
 
-#include "core/durable_file.h"
-#include "core/messages.h"
-#include "core/paths.h"
-#include "core/resume_point.h"
-#include "core/run_setup.h"
-#include "core/search_run.h"
+#include "core/config/paths.h"
+#include "core/journal/resume_point.h"
+#include "core/run/run_setup.h"
+#include "core/run/search_run.h"
+#include "core/system/durable_file.h"
+#include "core/system/file_names.h"
 #include "fake_window.h"
 #include "file_text.h"
 #include "model_files.h"
@@ -21,6 +21,7 @@
 #include "standin/directory.h"
 #include "standin/standin_site.h"
 #include "ui/run_model.h"
+#include "ui/window_texts.h"
 
 namespace palvenor::ui::test {
 namespace {

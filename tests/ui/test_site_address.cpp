@@ -8,8 +8,8 @@
 #include <fstream>
 #include <memory>
 
-#include "core/error_text.h"
-#include "core/messages.h"
+#include "core/base/messages.h"
+#include "core/run/error_text.h"
 #include "fake_window.h"
 #include "file_text.h"
 #include "model_files.h"
@@ -17,6 +17,7 @@
 #include "ui/box_text.h"
 #include "ui/end_questions.h"
 #include "ui/run_model.h"
+#include "ui/window_texts.h"
 
 namespace palvenor::ui::test {
 namespace {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "core/wide_text.h"
+#include "core/text/wide_text.h"
 #include "fit_report.h"
 
 namespace {

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/messages.h"
-#include "core/wide_text.h"
+#include "core/base/messages.h"
+#include "core/text/wide_text.h"
 #include "ui/site_address.h"
+#include "ui/window_texts.h"
 #include "win/desktop_win.h"
 #include "win/resource_ids.h"
 

@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/wide_text.h"
+#include "core/text/wide_text.h"
 #include "ui/status_texts.h"
 #include "win/control_ids.h"
 #include "win/window_font.h"

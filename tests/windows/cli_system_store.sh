@@ -70,7 +70,7 @@ without_cause() {
   tr -d '\r' <"$1" | sed -E 's/^(palvenor-cli: +[^ ]+: [^ ]+ \([^:]*):.*\)$/\1)/'
 }
 diff <(without_cause "$work/untrusted.err") <(without_cause "$work/untrusted-linux.err")
-tls_failure=$(sed -n 's/^inline constexpr char kErrorTls\[\] = "\(.*\)";$/\1/p' "$root/src/core/messages.h")
+tls_failure=$(sed -n 's/^inline constexpr char kErrorTls\[\] = "\(.*\)";$/\1/p' "$root/src/core/base/messages.h")
 grep -qF "（localhost:${base##*:}: $tls_failure）" "$work/untrusted.err" ||
   { echo "untrusted: not told as a TLS failure" >&2; exit 1; }
 echo "untrusted: exit code 3 and the same message on both"

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/pem_certificate_windows.h"
+#include "core/download/pem_certificate_windows.h"
 
 namespace {
 

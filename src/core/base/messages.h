@@ -1,0 +1,98 @@
+// The sentences the engine reports and both front ends show, UTF-8: why
+// something failed, how a run ended, what an interrupted run kept. The
+// windows' own captions, buttons and questions are in ui/window_texts.h.
+#pragma once
+
+namespace palvenor::msg {
+
+inline constexpr char kNoAreaSelected[] = "都道府県は１つ以上を選択してください。";
+inline constexpr char kFileInUse[] =
+    "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。";
+// An existing file of the chosen name could not be removed, and not because
+// another program holds it; the reason follows on a new line.
+inline constexpr char kFileNotReplaced[] = "選択されたファイルを置き換えることができませんでした。";
+inline constexpr char kNothingFound[] = "該当する情報は見つかりませんでした。";
+
+inline constexpr char kFetching[] = "ページ情報を取得中...";
+inline constexpr char kCountSuffix[] = " 件 取得中";
+
+inline constexpr char kDefaultOutputName[] = "弁理士一覧.csv";
+
+// The site address is missing or malformed; the detail follows on a new line.
+inline constexpr char kSiteBaseMissing[] =
+    "接続先のアドレス（SiteBase）が設定されていません。\n"
+    "kst.ini の [Config] に SiteBase=https://ホスト名 を設定してください。";
+inline constexpr char kSiteBaseInvalid[] =
+    "接続先のアドレス（SiteBase）が正しくありません。\n"
+    "http:// または https:// とホスト名だけを指定してください。";
+// Where a malformed site address came from; it follows the value.
+inline constexpr char kSiteBaseFromOption[] = "--site-base で指定";
+inline constexpr char kSiteBaseFromEnvironment[] = "環境変数 PALVENOR_SITE_BASE で指定";
+// After the settings file's path.
+inline constexpr char kSiteBaseFromSettingsSuffix[] = " の [Config] SiteBase で指定";
+inline constexpr char kSiteBaseBuiltIn[] = "ビルド時の既定値";
+
+// The output file could not be created at the start of a run.
+inline constexpr char kOutputNotOpened[] =
+    "保存先のファイルを作成できませんでした。\n情報は保存されていません。";
+// The run gave up on a site it could not reach; %s: the host, then why.
+inline constexpr char kSiteLostFormat[] = "サイトに接続できませんでした（%s: %s）。";
+// The run stopped because the site's pages are no longer in the form it
+// reads; %s: the address of one of them.
+inline constexpr char kLayoutChangedFormat[] =
+    "サイトのページの形式が変わったため読み取れませんでした（%s）。";
+// Most records lack a value the site always gives; %d: the records, then
+// those without it; %s: the column's name.
+inline constexpr char kEmptyFieldFormat[] =
+    "%d 件のレコードのうち %d 件で「%s」が空です。サイトのページの形式が変わった可能性があります。";
+// An unexpected failure ended the run early; the reason follows on a new line.
+inline constexpr char kRunFailed[] = "取得中にエラーが発生しました。";
+
+// Why something failed: one short phrase per kind of failure, which the
+// address or path and the system's own words may follow.
+inline constexpr char kErrorCannotConnect[] = "接続できませんでした";
+inline constexpr char kErrorNameNotFound[] = "名前を解決できませんでした";
+inline constexpr char kErrorTls[] = "安全な接続（TLS）を確立できませんでした";
+inline constexpr char kErrorTimedOut[] = "時間切れになりました";
+inline constexpr char kErrorHttpStatus[] = "サーバーがエラーを返しました";
+inline constexpr char kErrorTooLarge[] = "ページが大きすぎます";
+inline constexpr char kErrorCutShort[] = "受信が途中で切れました";
+inline constexpr char kErrorRedirect[] = "転送先をたどれませんでした";
+inline constexpr char kErrorNetwork[] = "通信に失敗しました";
+inline constexpr char kErrorNoSuchFile[] = "ファイルまたはフォルダーがありません";
+inline constexpr char kErrorPermissionDenied[] = "アクセスが拒否されました";
+inline constexpr char kErrorIsFolder[] = "ファイルではなくフォルダーです";
+inline constexpr char kErrorDiskFull[] = "ディスクがいっぱいです";
+inline constexpr char kErrorReadOnly[] = "読み取り専用です";
+inline constexpr char kErrorOtherIo[] = "読み書きに失敗しました";
+inline constexpr char kErrorBadArgument[] = "指定に誤りがあります";
+inline constexpr char kErrorPageNotUnderstood[] = "ページの形式が想定と違います";
+inline constexpr char kErrorUnexpected[] = "予期しないエラーが発生しました";
+// Why a run cannot go on; the path, or what the journal holds, follows.
+inline constexpr char kNoUnfinishedRun[] = "このファイルには続きから再開できる取得がありません";
+inline constexpr char kJournalDamaged[] =
+    "中断した取得の記録が壊れているため、続きから再開できません";
+inline constexpr char kJournalOtherSite[] = "中断した取得は別の接続先に対するものです";
+inline constexpr char kJournalOtherAreas[] = "中断した取得は別の取得エリアに対するものです";
+inline constexpr char kOutputChanged[] =
+    "中断した後でファイルが変更されているため、続きから再開できません";
+// The list no longer holds the last entry done; %s: the area, the entry's
+// identity; %d: the entries done before.
+inline constexpr char kResumeEntryMissingFormat[] =
+    "%s の一覧に前回最後に取得した項目（%s）がないため、%d 件目の次から続けました。";
+// Pages that failed in an earlier run of a continued one; %d is a count.
+inline constexpr char kCarriedFailuresFormat[] =
+    "うち %d ページは前回までの取得で取得できなかったものです。";
+
+// After a failed write that the run can go on from: what to mend first.
+inline constexpr char kFreeSpaceToGoOn[] =
+    "保存先のディスクの空きを増やしてから、続きを取得してください。";
+inline constexpr char kMakeWritableToGoOn[] =
+    "保存先に書き込めるようにしてから、続きを取得してください。";
+
+// Added to the end-of-run message when something was lost; %d is a count.
+inline constexpr char kFailedPagesFormat[] = "%d ページを取得できませんでした。";
+inline constexpr char kFailedWritesFormat[] =
+    "ファイルへの書き込みに %d 回失敗しました。保存したファイルは不完全です。";
+
+}  // namespace palvenor::msg

@@ -1,0 +1,206 @@
+#include "core/journal/journal_format.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "core/config/areas.h"
+
+namespace palvenor {
+
+namespace {
+
+constexpr std::string_view kMagic = "palvenor-journal 1";
+
+// Text fields go in one word each: '=' first, then every byte that could
+// split or end a line (and '%' itself) as %XX.
+std::string Word(std::string_view text) {
+    std::string word = "=";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == '%' || byte == 0x7f) {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            word += escaped;
+        } else {
+            word += c;
+        }
+    }
+    return word;
+}
+
+bool ReadWord(std::string_view word, std::string& text) {
+    if (!word.starts_with('=')) {
+        return false;
+    }
+    text.clear();
+    for (size_t i = 1; i < word.size(); ++i) {
+        if (word[i] != '%') {
+            text += word[i];
+            continue;
+        }
+        unsigned value = 0;
+        if (i + 2 >= word.size()) {
+            return false;
+        }
+        const auto [end, error] =
+            std::from_chars(word.data() + i + 1, word.data() + i + 3, value, 16);
+        if (error != std::errc() || end != word.data() + i + 3) {
+            return false;
+        }
+        text += static_cast<char>(value);
+        i += 2;
+    }
+    return true;
+}
+
+template <typename T>
+bool ReadNumber(std::string_view word, T& value, int base = 10) {
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, base);
+    return error == std::errc() && end == word.data() + word.size();
+}
+
+// A space at the end leaves an empty last word, so that such a line has a
+// word too many: its last field would otherwise read differently here and in
+// JournalCsvPath, which takes the rest of the line.
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (size_t space = line.find(' '); space != std::string_view::npos; space = line.find(' ')) {
+        words.push_back(line.substr(0, space));
+        line.remove_prefix(space + 1);
+    }
+    if (!words.empty() || !line.empty()) {
+        words.push_back(line);
+    }
+    return words;
+}
+
+bool ReadAreas(std::string_view text, std::vector<int>& areas) {
+    while (!text.empty()) {
+        const size_t comma = text.find(',');
+        int area = -1;
+        if (!ReadNumber(text.substr(0, comma), area) || area < 0 || area >= kAreaCount) {
+            return false;
+        }
+        areas.push_back(area);
+        text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
+    }
+    return !areas.empty();
+}
+
+bool ReadFailure(const std::vector<std::string_view>& words, PageFailure& failure) {
+    int kind = -1;
+    if (words.size() != 5 || !ReadWord(words[1], failure.address) || !ReadNumber(words[2], kind) ||
+        kind < 0 || kind > static_cast<int>(kLastErrorKind)) {
+        return false;
+    }
+    failure.error.kind = static_cast<ErrorKind>(kind);
+    return ReadWord(words[3], failure.error.detail) &&
+           ReadWord(words[4], failure.error.system_text);
+}
+
+bool ReadCheckpoint(const std::vector<std::string_view>& words, RunCheckpoint& point) {
+    return words.size() == 8 && ReadNumber(words[1], point.area) && point.area >= 0 &&
+           point.area <= kAreaCount && ReadNumber(words[2], point.entries_done) &&
+           point.entries_done >= 0 && ReadWord(words[3], point.last_entry.office_serial) &&
+           ReadWord(words[4], point.last_entry.serial) && ReadNumber(words[5], point.length) &&
+           point.length >= 0 && ReadNumber(words[6], point.hash, 16) &&
+           ReadNumber(words[7], point.records) && point.records >= 0;
+}
+
+// The header's lines in order: "csv", "site", "areas".
+bool ReadHeader(const std::vector<std::string_view>& lines, JournalHeader& header) {
+    if (lines.size() < 4 || lines[0] != kMagic) {
+        return false;
+    }
+    const auto field = [&lines](size_t index, std::string_view name) {
+        const std::vector<std::string_view> words = Words(lines[index]);
+        return words.size() == 2 && words[0] == name ? words[1] : std::string_view();
+    };
+    return ReadWord(field(1, "csv"), header.csv_path) && !header.csv_path.empty() &&
+           ReadWord(field(2, "site"), header.site_base) &&
+           ReadAreas(field(3, "areas"), header.areas);
+}
+
+// The whole lines of the text: a last line without its line break is one a
+// write did not finish.
+std::vector<std::string_view> WholeLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n')) {
+        lines.push_back(text.substr(0, lf));
+        text.remove_prefix(lf + 1);
+    }
+    return lines;
+}
+
+Error Damaged() {
+    return Error{ErrorKind::kJournalDamaged, {}, {}};
+}
+
+}  // namespace
+
+std::string HeaderText(const JournalHeader& header) {
+    return std::string(kMagic) + "\ncsv " + Word(header.csv_path) + "\nsite " +
+           Word(header.site_base) + "\nareas " + AreaListText(header.areas) + "\n";
+}
+
+std::string FailureLine(const PageFailure& failure) {
+    return "F " + Word(failure.address) + " " +
+           std::to_string(static_cast<int>(failure.error.kind)) + " " + Word(failure.error.detail) +
+           " " + Word(failure.error.system_text) + "\n";
+}
+
+std::string CheckpointLine(const RunCheckpoint& point) {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(point.hash));
+    return "C " + std::to_string(point.area) + " " + std::to_string(point.entries_done) + " " +
+           Word(point.last_entry.office_serial) + " " + Word(point.last_entry.serial) + " " +
+           std::to_string(point.length) + " " + hash + " " + std::to_string(point.records) + "\n";
+}
+
+Result<JournalContents> ParseJournal(std::string_view text) {
+    const std::vector<std::string_view> lines = WholeLines(text);
+    JournalContents contents;
+    if (!ReadHeader(lines, contents.header)) {
+        return Damaged();
+    }
+    for (size_t i = 4; i < lines.size(); ++i) {
+        const std::vector<std::string_view> words = Words(lines[i]);
+        if (!words.empty() && words[0] == "F") {
+            if (!ReadFailure(words, contents.failures.emplace_back())) {
+                return Damaged();
+            }
+        } else if (!words.empty() && words[0] == "C") {
+            RunCheckpoint& point = contents.checkpoints.emplace_back();
+            if (!ReadCheckpoint(words, point)) {
+                return Damaged();
+            }
+            point.failures = static_cast<int>(contents.failures.size());
+        } else {
+            return Damaged();
+        }
+    }
+    if (contents.checkpoints.empty()) {
+        return Damaged();
+    }
+    return contents;
+}
+
+std::string AreaListText(const std::vector<int>& areas) {
+    std::string text;
+    for (const int area : areas) {
+        text += (text.empty() ? "" : ",") + std::to_string(area);
+    }
+    return text;
+}
+
+std::string JournalCsvPath(std::string_view text) {
+    const std::vector<std::string_view> lines = WholeLines(text);
+    std::string path;
+    if (lines.size() < 2 || lines[0] != kMagic || !lines[1].starts_with("csv ") ||
+        !ReadWord(lines[1].substr(4), path)) {
+        return {};
+    }
+    return path;
+}
+
+}  // namespace palvenor

@@ -1,0 +1,150 @@
+#include "core/run/result_file.h"
+
+#include <cerrno>
+#include <string_view>
+
+#include "core/system/durable_file.h"
+#include "core/system/file_system.h"
+#include "core/text/cp932.h"
+
+namespace palvenor {
+
+namespace {
+
+// A double quote inside a value is doubled so that the field stays one field.
+void AppendQuoted(std::string& line, std::string_view value) {
+    line += '"';
+    for (size_t quote = value.find('"'); quote != std::string_view::npos; quote = value.find('"')) {
+        line.append(value.substr(0, quote + 1));
+        line += '"';
+        value.remove_prefix(quote + 1);
+    }
+    line.append(value);
+    line += '"';
+}
+
+// The bytes of a line, without its line break.
+std::string HeaderLine() {
+    std::string line;
+    for (int i = 0; i < kColumnCount; ++i) {
+        if (i > 0) {
+            line += ',';
+        }
+        AppendQuoted(line, Utf8ToAnsi(ColumnNames[i]));
+    }
+    return line;
+}
+
+std::string RecordLine(const Record& values) {
+    std::string line;
+    line.reserve(512);
+    for (const std::string& value : values) {
+        AppendQuoted(line, value);
+        line += ',';
+    }
+    return line;
+}
+
+// Whether the stream's first length bytes hash to hash; reads them.
+bool StartsWith(std::FILE* file, std::int64_t length, std::uint64_t hash) {
+    RunningHash read;
+    char buffer[64 * 1024];
+    for (std::int64_t left = length; left > 0;) {
+        const size_t want = left < static_cast<std::int64_t>(sizeof buffer)
+                                ? static_cast<size_t>(left)
+                                : sizeof buffer;
+        const size_t got = std::fread(buffer, 1, want, file);
+        if (got == 0) {
+            return false;
+        }
+        read.Add({buffer, got});
+        left -= static_cast<std::int64_t>(got);
+    }
+    return read.value() == hash;
+}
+
+}  // namespace
+
+// Whoever cares how the file ended closes it first and asks.
+ResultFile::~ResultFile() {
+    static_cast<void>(Close());
+}
+
+Status ResultFile::Open(const std::string& path) {
+    static_cast<void>(Close());
+    path_ = path;
+    // Binary mode: the CR LF is written explicitly, whatever the platform.
+    file_ = OpenStream(path, "wb");
+    length_ = 0;
+    hash_ = RunningHash();
+    if (file_ == nullptr) {
+        return FileError(errno, path);
+    }
+    return {};
+}
+
+// The file is read again here, on the handle that cuts it: whatever was
+// checked before it was opened, only these bytes may be kept.
+Status ResultFile::Continue(const std::string& path, std::int64_t length, std::uint64_t hash) {
+    static_cast<void>(Close());
+    path_ = path;
+    file_ = OpenStream(path, "r+b");
+    length_ = length;
+    hash_ = RunningHash(hash);
+    if (file_ == nullptr) {
+        return FileError(errno, path);
+    }
+    if (!StartsWith(file_, length, hash)) {
+        static_cast<void>(Close());
+        return Error{ErrorKind::kOutputChanged, path, {}};
+    }
+    return CutStreamTo(file_, length, path);
+}
+
+Status ResultFile::MakeDurable() {
+    if (file_ == nullptr) {
+        return FileError(EBADF, path_);
+    }
+    return palvenor::MakeDurable(file_, path_);
+}
+
+Status ResultFile::WriteHeader() {
+    return WriteLine(HeaderLine());
+}
+
+Status ResultFile::WriteRecord(const Record& values) {
+    return WriteLine(RecordLine(values));
+}
+
+Status ResultFile::WriteLine(const std::string& line) {
+    if (file_ == nullptr) {
+        return FileError(EBADF, path_);
+    }
+    // Each line goes to the system as it is written, so that a failed write
+    // is told at the record it concerns and a killed process loses nothing.
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
+        std::fwrite("\r\n", 1, 2, file_) != 2 || std::fflush(file_) != 0) {
+        return FileError(errno, path_);
+    }
+    length_ += static_cast<std::int64_t>(line.size()) + 2;
+    hash_.Add(line);
+    hash_.Add("\r\n");
+    return {};
+}
+
+Status ResultFile::Close() {
+    if (file_ == nullptr) {
+        return {};
+    }
+    Status status;
+    if (std::fflush(file_) != 0) {
+        status = FileError(errno, path_);
+    }
+    if (std::fclose(file_) != 0 && status.ok()) {
+        status = FileError(errno, path_);
+    }
+    file_ = nullptr;
+    return status;
+}
+
+}  // namespace palvenor

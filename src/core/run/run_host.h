@@ -1,0 +1,99 @@
+// The only way the engine reaches whoever runs it: the stop flag and four
+// progress callbacks. The window's worker and the command line implement it.
+#pragma once
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/base/result.h"
+#include "core/journal/page_failure.h"
+
+namespace palvenor {
+
+// Progress counters. Written by the run, read by the callbacks (and, for the
+// command line's display, from another thread), hence atomic.
+struct RunCounters {
+    std::atomic<int> AreaTotal{0};    // areas in the run
+    std::atomic<int> CurrentArea{0};  // list index of the area in work
+    std::atomic<int> HitTotal{0};     // entries the area announces; -1 not a number
+    std::atomic<int> HitDone{0};      // entry lines of the area handled so far
+};
+
+// A continued run found the list of the area it stopped in without the last
+// entry done there, and went on after as many entries as were done.
+struct MissingResumeEntry {
+    int area = 0;
+    std::string office_serial;
+    std::string serial;
+    int entries_done = 0;
+
+    bool operator==(const MissingResumeEntry&) const = default;
+};
+
+// Records whose key values are empty: a few are the site's own gaps, most
+// of them mean the pages changed form.
+struct EmptyKeyFields {
+    int records = 0;
+    int registration_numbers = 0;
+    int names = 0;
+
+    bool operator==(const EmptyKeyFields&) const = default;
+};
+
+// What a finished run tells its caller.
+struct RunOutcome {
+    bool output_opened = false;
+    bool found_any = false;  // at least one record written
+    int records = 0;
+    // Pages still not fetched after the retries (transport failure, error
+    // status, or a page file that could not be written or read), in run order.
+    int failed_pages = 0;
+    std::vector<PageFailure> page_failures;
+    // Of those, the first ones failed in the earlier runs of a continued run.
+    int carried_failed_pages = 0;
+    std::optional<MissingResumeEntry> missing_resume_entry;
+    // The run's journal stays: a later run can go on where this one stopped.
+    bool resumable = false;
+    // Record or header writes that failed, plus a failed close.
+    int failed_writes = 0;
+    // Records written before the first failed write: the part of the file
+    // that can be trusted.
+    int records_before_failed_write = 0;
+    // Why the output could not be opened, or its first failed write.
+    std::optional<Error> output_error;
+    bool stopped = false;  // the stop flag ended the run early
+    // The site could not be reached, and the run gave up on it: the kind of
+    // failure, the host and the system's words.
+    std::optional<Error> site_lost;
+    // The site's pages are no longer in the form the run reads, and the run
+    // gave up on it: ErrorKind::kPageNotUnderstood and one page's address.
+    std::optional<Error> layout_changed;
+    // Of the records the file holds (an earlier run's of a continued one
+    // included), those without a registration number and without a name;
+    // filled at the end of a run that wrote its file.
+    EmptyKeyFields empty_fields;
+    // Set when an unexpected failure ended the run early (the file keeps what
+    // was written up to then).
+    std::optional<Error> error;
+};
+
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+
+    // Polled between page lines, entries and areas.
+    virtual bool StopRequested() = 0;
+
+    // Once, after the header and before the first area (AreaTotal set).
+    virtual void SyncInitProgress(const RunCounters& counters) = 0;
+    // At the start of each area (CurrentArea set).
+    virtual void SyncStepArea(const RunCounters& counters) = 0;
+    // After each entry line of an area (HitTotal set, HitDone raised).
+    virtual void SyncShowCount(const RunCounters& counters) = 0;
+    // Exactly once, the run's last action: output closed, page file removed.
+    virtual void SyncFinish(const RunOutcome& outcome) = 0;
+};
+
+}  // namespace palvenor

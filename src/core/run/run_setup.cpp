@@ -1,0 +1,129 @@
+#include "core/run/run_setup.h"
+
+#include <utility>
+
+#include "core/base/messages.h"
+#include "core/base/whole_number.h"
+#include "core/config/paths.h"
+#include "core/config/settings.h"
+#include "core/download/download.h"
+#include "core/site/site.h"
+#include "core/system/environment.h"
+#include "core/system/file_names.h"
+
+namespace palvenor {
+
+FoundSiteBase FindSiteBase(const std::optional<std::string>& explicit_value,
+                           const std::string& settings_path) {
+    if (explicit_value && !explicit_value->empty()) {
+        return {*explicit_value, SiteBaseSource::kOption, msg::kSiteBaseFromOption};
+    }
+    if (std::string from_environment = EnvironmentText("PALVENOR_SITE_BASE");
+        !from_environment.empty()) {
+        return {std::move(from_environment), SiteBaseSource::kEnvironment,
+                msg::kSiteBaseFromEnvironment};
+    }
+    if (std::string from_settings = LoadSiteBaseSetting(settings_path); !from_settings.empty()) {
+        return {std::move(from_settings), SiteBaseSource::kSettings,
+                settings_path + msg::kSiteBaseFromSettingsSuffix};
+    }
+    return {PALVENOR_BUILTIN_SITE_BASE, SiteBaseSource::kBuiltIn, msg::kSiteBaseBuiltIn};
+}
+
+Result<std::string> ResolveSiteBase(const std::optional<std::string>& explicit_value,
+                                    const std::string& settings_path) {
+    return CheckSiteBase(FindSiteBase(explicit_value, settings_path), settings_path);
+}
+
+Result<std::string> CheckSiteBase(const FoundSiteBase& found, const std::string& settings_path) {
+    Result<std::string> site_base = NormalizeSiteBase(found.value);
+    if (site_base) {
+        return site_base;
+    }
+    Error error = site_base.error();
+    // Missing: where the address can be set; malformed: the value and its source.
+    error.detail = error.kind == ErrorKind::kSiteBaseMissing
+                       ? settings_path
+                       : found.value + "（" + found.origin + "）";
+    return error;
+}
+
+std::optional<std::chrono::milliseconds> DelayFromEnvironment() {
+    const auto ms = WholeNumberFromEnvironment("PALVENOR_DELAY_MS", 0, RunConfig::kMaxDelayMs);
+    if (!ms) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(*ms);
+}
+
+std::string PreparePageFile() {
+    std::string path = DefaultPageFilePath();
+    // A folder that cannot be made shows on the first page, as a page file
+    // that cannot be written.
+    if (const std::string folder = DirectoryOf(path); !folder.empty()) {
+        static_cast<void>(MakeDirectories(folder));
+    }
+    return path;
+}
+
+namespace {
+
+// What every run takes from the inputs and the environment alike.
+RunConfig CommonConfig(const RunInputs& inputs) {
+    RunConfig config;
+    config.output_path = inputs.output_path;
+    config.page_file_path = PreparePageFile();
+    config.journal_folder = DefaultJournalFolder();
+    config.delay = inputs.delay ? *inputs.delay : DelayFromEnvironment().value_or(config.delay);
+    config.download = DownloadOptions::FromEnvironment();
+    return config;
+}
+
+// The site address is part of every record: only the one given here, if
+// any, is held against the journal's; the environment's and the settings'
+// do not count.
+Result<RunConfig> AssembleResume(const RunInputs& inputs, const std::string& settings_path) {
+    RunConfig config = CommonConfig(inputs);
+    Result<ResumePoint> point = FindUnfinishedRun(config.journal_folder, inputs.output_path);
+    if (!point) {
+        return point.error();
+    }
+    std::optional<std::string> site_base;
+    if (inputs.site_base && !inputs.site_base->empty()) {
+        Result<std::string> given = ResolveSiteBase(inputs.site_base, settings_path);
+        if (!given) {
+            return given.error();
+        }
+        site_base = *std::move(given);
+    }
+    if (Status same = CheckSameRun(*point, site_base, inputs.areas); !same.ok()) {
+        return same.error();
+    }
+    config.site_base = site_base.value_or(point->header.site_base);
+    config.areas = point->header.areas;
+    config.resume = *std::move(point);
+    return config;
+}
+
+}  // namespace
+
+Result<RunConfig> AssembleRun(const RunInputs& inputs) {
+    const std::string settings_path = DefaultSettingsPath();
+    if (inputs.resume) {
+        return AssembleResume(inputs, settings_path);
+    }
+    std::vector<int> areas = inputs.areas ? *inputs.areas : LoadAreaTicks(settings_path);
+    if (areas.empty()) {
+        return Error{ErrorKind::kNoAreaSelected, {}, {}};
+    }
+    Result<std::string> site_base = ResolveSiteBase(inputs.site_base, settings_path);
+    if (!site_base) {
+        return site_base.error();
+    }
+    RunConfig config = CommonConfig(inputs);
+    config.areas = std::move(areas);
+    config.site_base = *std::move(site_base);
+    return config;
+}
+
+}  // namespace palvenor

@@ -1,0 +1,145 @@
+#include "core/run/search_run.h"
+
+#include <exception>
+
+#include "core/config/areas.h"
+#include "core/run/area_walk.h"
+#include "core/run/key_fields.h"
+#include "core/run/run_checkpoint.h"
+#include "core/run/run_context.h"
+#include "core/site/site.h"
+#include "core/system/durable_file.h"
+#include "core/system/file_names.h"
+
+namespace palvenor {
+
+namespace {
+
+// A file without its whole header is no result file: the run does not start
+// on it, and no journal offers to go on from it.
+Status WriteHeader(RunContext& run) {
+    Status written = run.output.WriteHeader();
+    if (!written.ok()) {
+        static_cast<void>(run.output.Close());
+    }
+    return written;
+}
+
+// A fresh file: an older journal of the same path would no longer match it.
+Status StartOutput(RunContext& run) {
+    const RunConfig& config = run.config;
+    RemoveJournals(config.journal_folder, FullPath(config.output_path));
+    if (Status opened = run.output.Open(config.output_path); !opened.ok()) {
+        return opened;
+    }
+    if (Status written = WriteHeader(run); !written.ok()) {
+        return written;
+    }
+    const std::vector<int> areas = InListOrder(config.areas);
+    run.position.area = areas.empty() ? kAreaCount : areas.front();
+    return {};
+}
+
+// What the earlier runs left: the file up to the resume point, its records
+// and the pages they could not fetch. A journal that stands before the
+// header (as one whose header could not be written) goes on with it.
+Status ContinueOutput(RunContext& run, const ResumePoint& resume) {
+    RunOutcome& outcome = run.outcome;
+    if (Status opened =
+            run.output.Continue(run.config.output_path, resume.at.length, resume.at.hash);
+        !opened.ok()) {
+        return opened;
+    }
+    if (resume.at.length == 0) {
+        if (Status written = WriteHeader(run); !written.ok()) {
+            return written;
+        }
+    }
+    run.position = resume.at;
+    outcome.records = resume.at.records;
+    outcome.found_any = outcome.records > 0;
+    outcome.page_failures = resume.failures;
+    outcome.failed_pages = static_cast<int>(resume.failures.size());
+    outcome.carried_failed_pages = outcome.failed_pages;
+    return {};
+}
+
+// Nothing is fetched for a file that could not be created: the user has to
+// learn that nothing was saved, not wait for a run that saves nothing.
+bool OpenOutput(RunContext& run) {
+    RemoveOrphanJournals(run.config.journal_folder);
+    const Status opened =
+        run.config.resume ? ContinueOutput(run, *run.config.resume) : StartOutput(run);
+    if (!opened.ok()) {
+        run.outcome.output_error = opened.error();
+        return false;
+    }
+    run.outcome.output_opened = true;
+    StartJournal(run);
+    return true;
+}
+
+void RunSearch(RunContext& run) {
+    const std::vector<int> areas = InListOrder(run.config.areas);
+    if (!OpenOutput(run)) {
+        return;
+    }
+    run.counters.AreaTotal = static_cast<int>(areas.size());
+    run.host.SyncInitProgress(run.counters);
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const int area = areas[i];
+        run.counters.CurrentArea = area;
+        run.host.SyncStepArea(run.counters);
+        if (area < run.position.area) {
+            continue;  // done by an earlier run
+        }
+        if (area > run.position.area) {
+            run.position = RunCheckpoint{};
+            run.position.area = area;
+        }
+        if (ScanResultList(run, BuildAreaQuery(area))) {
+            NoteAreaDone(run, i + 1 < areas.size() ? areas[i + 1] : kAreaCount);
+        }
+        if (run.StopRequested()) {
+            RunOutcome& outcome = run.outcome;
+            outcome.site_lost = run.contact.Lost();
+            outcome.layout_changed = run.forms.Changed();
+            outcome.stopped =
+                !outcome.site_lost && !outcome.layout_changed && outcome.failed_writes == 0;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void CountWrite(RunContext& run, Status written) {
+    if (written.ok()) {
+        return;
+    }
+    if (run.outcome.failed_writes++ == 0) {
+        run.outcome.records_before_failed_write = run.outcome.records;
+    }
+    if (!run.outcome.output_error) {
+        run.outcome.output_error = written.error();
+    }
+}
+
+RunOutcome Execute(const RunConfig& config, RunHost& host) {
+    RunContext run(config, host);
+    try {
+        RunSearch(run);
+    } catch (const std::exception& e) {
+        run.outcome.error = Error{ErrorKind::kUnexpected, {}, e.what()};
+    }
+    EndJournal(run);
+    CountWrite(run, run.output.Close());
+    if (run.outcome.output_opened) {
+        run.outcome.empty_fields = CountEmptyKeyFields(config.output_path);
+    }
+    run.page_file.Remove();
+    host.SyncFinish(run.outcome);
+    return run.outcome;
+}
+
+}  // namespace palvenor

@@ -1,0 +1,46 @@
+// One run over the selected areas into one CSV file.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/download/download.h"
+#include "core/journal/resume_point.h"
+#include "core/run/run_host.h"
+
+namespace palvenor {
+
+struct RunConfig {
+    std::string site_base;       // normalised, see NormalizeSiteBase
+    std::string output_path;     // the CSV file
+    std::string page_file_path;  // "tmp.dat"
+    std::vector<int> areas;      // area indexes; run in ascending order, once each
+    // Where the run's journal goes (DefaultJournalFolder), with its separator.
+    std::string journal_folder;
+    // Set: the run goes on from there (areas and site_base as the journal's),
+    // else it starts the file afresh.
+    std::optional<ResumePoint> resume;
+    // Pause after every download: the site's politeness spacing.
+    static constexpr std::chrono::milliseconds kDefaultDelay{300};
+    std::chrono::milliseconds delay{kDefaultDelay};
+    // Long enough for any politeness spacing, short enough to catch a typo.
+    static constexpr long long kMaxDelayMs = 600000;
+    DownloadOptions download;
+    // A page that cannot be fetched (no answer, cut short, 429 or 5xx) is tried
+    // again after each of these waits; a Retry-After header replaces the wait,
+    // up to retry_after_cap. Never sooner than the pause above.
+    std::vector<std::chrono::milliseconds> retry_waits{std::chrono::seconds(1),
+                                                       std::chrono::seconds(3)};
+    std::chrono::milliseconds retry_after_cap{std::chrono::seconds(60)};
+};
+
+// Opens the output, writes the header (or, going on, cuts the output back to
+// the resume point), walks every area not yet done, keeping the journal,
+// closes the output, removes the page file and finally calls host.SyncFinish.
+// The journal goes when every area is done. Returns the outcome given to
+// SyncFinish.
+RunOutcome Execute(const RunConfig& config, RunHost& host);
+
+}  // namespace palvenor

@@ -1,0 +1,194 @@
+#include "core/site/detail_page.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/site/site.h"
+#include "core/text/ansi_text.h"
+#include "core/text/cp932.h"
+#include "core/text/text_clean.h"
+
+namespace palvenor {
+
+namespace {
+
+// A label whose value stands `distance` lines below it.
+struct SingleValue {
+    std::string label;
+    size_t distance;
+    Column column;
+    bool compact;  // spaces removed and trimmed; otherwise the cell as it is
+};
+
+// The labels of the detail page in code page 932, converted once.
+struct Labels {
+    std::string name_block = Utf8ToAnsi("■");
+    std::string address = Utf8ToAnsi("事務所所在地");
+    std::string postcode_mark = Utf8ToAnsi("〒");
+    std::string fields_handled = Utf8ToAnsi("特許庁保有取扱分野情報");
+    std::vector<SingleValue> singles = {
+        {Utf8ToAnsi("電話番号"), 2, Column::Phone, true},
+        {Utf8ToAnsi("FAX番号"), 2, Column::Fax, true},
+        {Utf8ToAnsi("当該事務所における弁理士の就業形態"), 2, Column::WorkForm, true},
+        {Utf8ToAnsi("専門分野"), 2, Column::Specialities, false},
+        {Utf8ToAnsi("登録番号"), 2, Column::RegistrationNumber, true},
+        {Utf8ToAnsi("登録年月日"), 2, Column::RegistrationDate, true},
+        {Utf8ToAnsi("通算登録期間"), 2, Column::RegistrationPeriod, true},
+        {Utf8ToAnsi("資格取得事由"), 1, Column::QualificationGround, true},
+        {Utf8ToAnsi("その他資格"), 2, Column::OtherQualifications, true},
+    };
+};
+
+const Labels& PageLabels() {
+    static const Labels labels;
+    return labels;
+}
+
+std::string RemoveSpaces(std::string_view text) {
+    return ReplaceAllIgnoreCase(text, " ", "");
+}
+
+// Most values: spaces removed, trimmed.
+std::string Compact(std::string_view cell) {
+    return Trim(RemoveSpaces(cell));
+}
+
+// Where the postcode ends in an address that holds "〒": after 11 bytes, or
+// after 10 when a double-byte character starts at the 11th byte (typically
+// the full-width space after 〒123-4567), so that no character is cut.
+size_t PostcodeLength(std::string_view text) {
+    size_t pos = 0;
+    while (pos < 11 && pos < text.size()) {
+        pos += IsLeadByte(static_cast<unsigned char>(text[pos])) ? 2 : 1;
+    }
+    return std::min<size_t>(pos == 12 ? 10 : 11, text.size());
+}
+
+class DetailScan {
+public:
+    DetailScan(const std::vector<std::string_view>& lines, CleanedLines& cleaned, Record& record)
+        : lines_(lines), cleaned_(cleaned), record_(record) {}
+
+    // True when at least one label was on the page.
+    bool Run() {
+        bool any_label = false;
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            if (IsLabelLine(lines_[i])) {
+                label_ = Cleaned(i);
+                any_label = Apply(i, label_) || any_label;
+            }
+        }
+        return any_label;
+    }
+
+private:
+    static bool IsLabelLine(std::string_view line) {
+        return TrimView(line).starts_with("<td") && Pos("class=", line) > 0;
+    }
+
+    bool Has(size_t line) const { return lines_.size() > line; }
+    std::string Cell(size_t line) { return Cleaned(line); }
+
+    const std::string& Cleaned(size_t line) { return cleaned_.Get(line, lines_[line]); }
+
+    // True when the label is one the page is read by.
+    bool Apply(size_t i, const std::string& label) {
+        const Labels& labels = PageLabels();
+        if (label == labels.name_block) {
+            if (Has(i + 5)) {
+                Field(record_, Column::Name) = Cell(i + 1);
+                Field(record_, Column::NameReading) =
+                    Compact(ReplaceAllIgnoreCase(Cell(i + 3), ") ", ""));
+                Field(record_, Column::Office) = Compact(Cell(i + 5));
+            }
+            return true;
+        }
+        if (label == labels.address) {
+            if (Has(i + 2)) {
+                Address(Cell(i + 2));
+            }
+            return true;
+        }
+        for (const SingleValue& row : labels.singles) {
+            if (label == row.label) {
+                if (Has(i + row.distance)) {
+                    const std::string cell = Cell(i + row.distance);
+                    Field(record_, row.column) = row.compact ? Compact(cell) : cell;
+                }
+                return true;
+            }
+        }
+        if (Pos(labels.fields_handled, label) > 0) {
+            Field(record_, Column::FieldsHandled) = Gather(i);
+            return true;
+        }
+        return false;
+    }
+
+    void Address(std::string text) {
+        if (Pos(PageLabels().postcode_mark, text) > 0) {
+            const size_t cut = PostcodeLength(text);
+            Field(record_, Column::Postcode) = text.substr(0, cut);
+            text.erase(0, cut);
+        }
+        Field(record_, Column::Address) = Trim(NormalizeWidth(RemoveSpaces(text)));
+    }
+
+    // The lines below the label up to the end of its cell, joined by spaces;
+    // the page's last line is never taken.
+    std::string Gather(size_t i) {
+        std::string gathered;
+        for (size_t k = 1; k < 50; ++k) {
+            if (i + k + 1 >= lines_.size()) {
+                break;
+            }
+            const std::string_view trimmed = TrimView(lines_[i + k]);
+            if (trimmed.starts_with("</t") || trimmed.starts_with("<tr")) {
+                break;
+            }
+            const std::string cell = Cell(i + k);
+            if (!cell.empty()) {
+                gathered += ' ';
+                gathered += cell;
+            }
+        }
+        return Trim(gathered);
+    }
+
+    const std::vector<std::string_view>& lines_;
+    CleanedLines& cleaned_;
+    std::string label_;  // the label line in work, its buffer reused
+    Record& record_;
+};
+
+}  // namespace
+
+// A value's line is a label line too, and asked for twice on one page; a
+// template line recurs on every page.
+const std::string& CleanedLines::Get(size_t index, std::string_view line) {
+    if (index >= kMaxLines || line.size() > kMaxLineBytes) {
+        CleanCell(line, scratch_);
+        return scratch_;
+    }
+    if (entries_.size() <= index) {
+        entries_.reserve(kMaxLines);  // never moved: a result may still be read
+        entries_.resize(index + 1);
+    }
+    Entry& entry = entries_[index];
+    if (!entry.valid || entry.raw != line) {
+        entry.raw.assign(line);
+        CleanCell(line, entry.cleaned);
+        entry.valid = true;
+    }
+    return entry.cleaned;
+}
+
+DetailRecord ScanDetailLines(const std::vector<std::string_view>& lines, std::string_view address,
+                             CleanedLines& cleaned) {
+    DetailRecord scanned;
+    Field(scanned.record, Column::PageUrl) = address;
+    scanned.understood = DetailScan(lines, cleaned, scanned.record).Run();
+    return scanned;
+}
+
+}  // namespace palvenor

@@ -1,0 +1,154 @@
+#include "core/text/cp932.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "core/text/cp932_table.h"
+#include "core/text/utf8.h"
+
+namespace palvenor {
+namespace {
+
+const CodeTable& Table() {
+    static const std::unique_ptr<CodeTable> table = BuildCodeTable();
+    return *table;
+}
+
+// Writes code at out and returns the position behind it.
+char* PutCode(char* out, AnsiCode code) {
+    if (code > 0xFF) {
+        *out++ = static_cast<char>(code >> 8);
+    }
+    *out++ = static_cast<char>(code & 0xFF);
+    return out;
+}
+
+// UTF-8 decoding; the lead byte fixes the sequence length (Utf8SequenceLength).
+//
+// - A required continuation byte outside 0x80-0xBF, or a sequence cut short by
+//   the end of the text, empties the whole result: files in use hold empty
+//   cells for such values, and the records must stay comparable with them.
+// - A complete four-byte sequence for U+10000-U+10FFFF decodes normally; having
+//   no code page 932 form it becomes one "?" and the rest of the text is kept,
+//   so that one emoji does not cost a name its other characters.
+// - A complete sequence that does not encode a scalar value in its shortest
+//   form (over-long forms such as C0 80 or E0 80 80, encoded surrogates
+//   ED A0 80-ED BF BF, values above U+10FFFF from leads F4-F7) becomes one "?".
+// - A byte that cannot begin a sequence (a stray continuation byte 0x80-0xBF,
+//   or 0xF8-0xFF) becomes one "?" on its own.
+enum class Step { kChar, kInvalid, kBroken };
+
+struct Decoded {
+    Step step;
+    char32_t code_point;
+    size_t length;
+};
+
+constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+
+Decoded DecodeAt(std::string_view text, size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const size_t length = Utf8SequenceLength(lead);
+    if (length == 0) {
+        return {Step::kInvalid, 0, 1};
+    }
+    if (length == 1) {
+        return {Step::kChar, lead, 1};
+    }
+    if (text.size() - at < length) {
+        return {Step::kBroken, 0, 0};
+    }
+    char32_t code_point = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80) {
+            return {Step::kBroken, 0, 0};
+        }
+        code_point = code_point << 6 | (next & 0x3F);
+    }
+    if (code_point < kMinimum[length] || IsSurrogate(code_point) || code_point > 0x10FFFF) {
+        return {Step::kInvalid, 0, length};
+    }
+    return {Step::kChar, code_point, length};
+}
+
+}  // namespace
+
+std::unique_ptr<CodeTable> BuildCodeTable() {
+    auto table = std::make_unique<CodeTable>();
+    const SystemForm system_form = OpenSystemForm();
+    for (char32_t code_point = 0; code_point < kBmpSize; ++code_point) {
+        if (code_point < 0x80) {
+            (*table)[code_point] = static_cast<AnsiCode>(code_point);
+        } else if (IsSurrogate(code_point)) {
+            (*table)[code_point] = kQuestionMark;
+        } else {
+            (*table)[code_point] = system_form(code_point);
+        }
+    }
+    return table;
+}
+
+std::string Utf8ToAnsi(std::string_view utf8) {
+    std::string out;
+    Utf8ToAnsi(utf8, out);
+    return out;
+}
+
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
+void Utf8ToAnsi(std::string_view utf8, std::string& out) {
+    const CodeTable& table = Table();
+    // No character takes more bytes in code page 932 than in UTF-8.
+    out.resize(utf8.size());
+    char* put = out.data();
+    size_t at = 0;
+    while (at < utf8.size()) {
+        // Markup is mostly ASCII: copy it eight bytes at a time.
+        uint64_t word;
+        while (at + sizeof word <= utf8.size() &&
+               (std::memcpy(&word, utf8.data() + at, sizeof word), (word & kHighBits) == 0)) {
+            std::memcpy(put, &word, sizeof word);
+            put += sizeof word;
+            at += sizeof word;
+        }
+        if (at == utf8.size()) {
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        if (byte < 0x80) {
+            *put++ = static_cast<char>(byte);
+            ++at;
+            continue;
+        }
+        // Kana and kanji take three bytes: the well-formed ones go straight to
+        // the table, anything else through DecodeAt.
+        if ((byte & 0xF0) == 0xE0 && utf8.size() - at >= 3) {
+            const auto second = static_cast<unsigned char>(utf8[at + 1]);
+            const auto third = static_cast<unsigned char>(utf8[at + 2]);
+            const char32_t code_point =
+                (byte & 0x0Fu) << 12 | (second & 0x3Fu) << 6 | (third & 0x3Fu);
+            if ((second & 0xC0) == 0x80 && (third & 0xC0) == 0x80 && code_point >= 0x800 &&
+                !IsSurrogate(code_point)) {
+                put = PutCode(put, table[code_point]);
+                at += 3;
+                continue;
+            }
+        }
+        const Decoded decoded = DecodeAt(utf8, at);
+        if (decoded.step == Step::kBroken) {
+            out.clear();
+            return;
+        }
+        if (decoded.step == Step::kInvalid || decoded.code_point >= kBmpSize) {
+            *put++ = '?';
+        } else {
+            put = PutCode(put, table[decoded.code_point]);
+        }
+        at += decoded.length;
+    }
+    out.resize(static_cast<size_t>(put - out.data()));
+}
+
+}  // namespace palvenor
