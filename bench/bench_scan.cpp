@@ -10,7 +10,6 @@
 #include "core/site/detail_page.h"
 #include "core/site/result_list.h"
 #include "core/system/text_file.h"
-#include "core/text/ansi_text.h"
 #include "core/text/lines.h"
 #include "standin/standin_site.h"
 

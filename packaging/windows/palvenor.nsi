@@ -65,7 +65,7 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "MIT License"
 
 ; Japanese texts of our own where the language file's do not fit their
 ; controls or use half-width katakana. Every page was measured under Wine at
-; 96 and 144 dpi (tests/win/installer_run.sh).
+; 96 and 144 dpi (tests/wine/installer_run.sh).
 LangString ^UninstallBtn ${LANG_JAPANESE} "アンインストール(&U)"
 LangString ^UninstallingText ${LANG_JAPANESE} "$(^NameDA) を次のフォルダーからアンインストールします。 $_CLICK"
 LangString ^UninstallingSubText ${LANG_JAPANESE} "フォルダー:"

@@ -17,7 +17,6 @@
 #include "app/desktop_qt.h"
 #include "app/launcher_entry.h"
 #include "core/base/messages.h"
-#include "core/system/durable_file.h"
 #include "core/system/file_names.h"
 #include "ui/site_address.h"
 #include "ui/window_texts.h"

@@ -18,7 +18,6 @@
 #include "core/base/running_hash.h"
 #include "core/journal/journal_format.h"
 #include "core/journal/run_journal.h"
-#include "core/system/durable_file.h"
 #include "core/system/file_names.h"
 #include "file_size_limit.h"
 #include "file_text.h"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/site/result_list.h"
-#include "core/text/ansi_text.h"
 #include "core/text/lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

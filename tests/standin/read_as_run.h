@@ -7,7 +7,6 @@
 #include "core/site/detail_page.h"
 #include "core/site/record.h"
 #include "core/site/result_list.h"
-#include "core/text/ansi_text.h"
 #include "core/text/lines.h"
 
 namespace palvenor::standin::test {

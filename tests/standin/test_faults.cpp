@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "core/site/result_list.h"
-#include "core/text/ansi_text.h"
 #include "core/text/lines.h"
 #include "read_as_run.h"
 #include "site_fixture.h"

@@ -4,6 +4,7 @@
 
 #include "core/site/record.h"
 #include "core/site/result_list.h"
+#include "core/text/ansi_text.h"
 #include "core/text/cp932.h"
 #include "core/text/text_clean.h"
 #include "read_as_run.h"

@@ -12,7 +12,6 @@
 #include "core/journal/resume_point.h"
 #include "core/run/run_setup.h"
 #include "core/run/search_run.h"
-#include "core/system/durable_file.h"
 #include "core/system/file_names.h"
 #include "fake_window.h"
 #include "file_text.h"

@@ -1,5 +1,5 @@
 // Looks at the installer's or the uninstaller's window from another process,
-// page by page, as tests/win/installer_run.sh walks through it under Wine;
+// page by page, as tests/wine/installer_run.sh walks through it under Wine;
 // the sizes of the texts are taken inside the installer's process by
 // installer_fit_hook.dll, which must lie beside the probe.
 // The window is the visible dialog whose caption begins with CAPTION; its

@@ -1,7 +1,6 @@
 #include "core/download/pem_certificate_windows.h"
 
 #include "core/system/text_file.h"
-#include "core/text/ansi_text.h"
 
 namespace palvenor {
 

@@ -9,7 +9,6 @@
 #include "core/system/file_names.h"
 #include "core/system/file_system.h"
 #include "core/system/text_file.h"
-#include "core/text/ansi_text.h"
 
 namespace palvenor {
 

@@ -5,7 +5,6 @@
 #include "core/download/download.h"
 #include "core/run/fetch_page.h"
 #include "core/system/text_file.h"
-#include "core/text/ansi_text.h"
 #include "core/text/lines.h"
 
 namespace palvenor {

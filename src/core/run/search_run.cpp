@@ -8,7 +8,6 @@
 #include "core/run/run_checkpoint.h"
 #include "core/run/run_context.h"
 #include "core/site/site.h"
-#include "core/system/durable_file.h"
 #include "core/system/file_names.h"
 
 namespace palvenor {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/site/site.h"
 #include "core/text/ansi_text.h"
 #include "core/text/cp932.h"
 #include "core/text/text_clean.h"

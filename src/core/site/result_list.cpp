@@ -1,9 +1,7 @@
 #include "core/site/result_list.h"
 
-#include <algorithm>
 #include <climits>
 
-#include "core/site/site.h"
 #include "core/text/ansi_text.h"
 #include "core/text/cp932.h"
 #include "core/text/text_clean.h"

@@ -1,4 +1,4 @@
-// Requests to the page host on the Linux side (tests/page_host), for the
+// Requests to the page host on the Linux side (page_host/ beside this file), for the
 // Windows tests under Wine. Its address is in the file that the environment
 // variable PALVENOR_PAGE_HOST names, written there by the ctest fixture.
 #pragma once

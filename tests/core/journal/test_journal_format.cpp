@@ -186,7 +186,7 @@ TEST(JournalFormat, CutAfterAnyByteKeepsTheWholeLines) {
     }
 }
 
-// The lines as the README describes them, so that a journal left by an earlier
+// The lines as docs/design.md describes them, so that a journal left by an earlier
 // build stays readable.
 TEST(JournalFormat, LinesAsDocumented) {
     EXPECT_EQ(

@@ -7,9 +7,7 @@
 set -euo pipefail
 windows_cli=$1
 linux_build=$2
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-. "$root/scripts/lib/standin.sh"
-find_linux_programs "$linux_build"
+. "$(dirname "${BASH_SOURCE[0]}")/opening.sh"
 
 work=$(mktemp -d)
 trap 'stop_standin; rm -rf "$work"' EXIT

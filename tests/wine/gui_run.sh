@@ -22,10 +22,7 @@ exe=$1
 probe_exe=$2
 linux_build=$3
 : "${WINEPREFIX:?}"
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-. "$root/scripts/lib/standin.sh"
-find_linux_programs "$linux_build"
-. "$root/scripts/lib/wait_for.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/opening.sh"
 # Wine's own dialogs and buttons in Japanese, as on the systems the tool is for.
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 

@@ -15,10 +15,7 @@ set -euo pipefail
 windows_cli=$1
 linux_build=$2
 : "${WINEPREFIX:?}"
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-. "$root/scripts/lib/standin.sh"
-find_linux_programs "$linux_build"
-. "$root/scripts/lib/wait_for.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/opening.sh"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
 work=$(mktemp -d)

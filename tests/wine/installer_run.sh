@@ -18,10 +18,7 @@ windows_build=$1
 linux_build=$2
 probe_exe=$3
 : "${WINEPREFIX:?}"
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-. "$root/scripts/lib/standin.sh"
-find_linux_programs "$linux_build"
-. "$root/scripts/lib/wait_for.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/opening.sh"
 
 # The installer's pages follow the user's language: Japanese here.
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8

@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "core/base/whole_number.h"
-#include "core/system/text_file.h"
 #include "core/text/ansi_text.h"
 #include "core/text/cp932.h"
 #include "core/text/lines.h"
 #include "core/text/text_clean.h"
 #include "core/text/visible_text.h"
+#include "line_break_cases.h"
 
 namespace palvenor {
 namespace {
 
 using namespace std::string_literals;
-using Lines = std::vector<std::string>;
+using test::kBreakCases;
+using test::Lines;
 
 // Japanese expectations are written in UTF-8 and compared in code page 932.
 std::string Sjis(std::string_view utf8) {
@@ -205,59 +205,6 @@ TEST(StrToIntDef, AcceptsWholeNumbersOnly) {
     }
 }
 
-// Values people type: --delay-ms, area indexes, test settings.
-TEST(ParseWholeNumber, DigitsOnlyWithinTheRange) {
-    const struct {
-        const char* text;
-        std::optional<long long> value;  // within [0, 600000]
-    } cases[] = {
-        {"0", 0},
-        {"250", 250},
-        {"600000", 600000},
-        {"600001", std::nullopt},
-        {"-1", std::nullopt},
-        {"", std::nullopt},
-        {"+5", std::nullopt},
-        {" 5", std::nullopt},
-        {"5 ", std::nullopt},
-        {"10ms", std::nullopt},
-        {"99999999999999999999", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ParseWholeNumber(c.text, 0, 600000), c.value) << '"' << c.text << '"';
-    }
-    EXPECT_EQ(ParseWholeNumber("-3", -5, 5), -3);
-}
-
-struct BreakCase {
-    std::string content;
-    Lines lines;
-};
-
-const BreakCase kBreakCases[] = {
-    {"", {}},
-    {"a", {"a"}},
-    {"a\r\nb", {"a", "b"}},
-    {"a\nb\rc", {"a", "b", "c"}},
-    {"a\r\n", {"a"}},
-    {"a\r", {"a"}},
-    {"a\n\n", {"a", ""}},
-    {"\n", {""}},
-    {"\r\n\r\n", {"", ""}},
-    {"a\n\rb", {"a", "", "b"}},
-    {"a\r\r\nb", {"a", "", "b"}},
-    {" x \t", {" x \t"}},
-    {"ab\0cd\nef"s, {"ab"}},
-    {"a\n\0b"s, {"a"}},
-    {"\0a"s, {}},
-    // Long lines: breaks and NULs at every place within the eight-byte steps.
-    {"0123456789abcdef\r\n0123456\r\n89abcdef\n01234567\r0123456789abcdefghij",
-     {"0123456789abcdef", "0123456", "89abcdef", "01234567", "0123456789abcdefghij"}},
-    {"0123456789abc\0def\nghi"s, {"0123456789abc"}},
-    {"\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD\r\n\xE5\xA4\xA7\xE9\x98\xAA\r",
-     {"\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD", "\xE5\xA4\xA7\xE9\x98\xAA"}},
-};
-
 TEST(SplitLineViews, HandlesEveryBreakKind) {
     std::vector<std::string_view> views;
     for (const auto& c : kBreakCases) {
@@ -266,111 +213,6 @@ TEST(SplitLineViews, HandlesEveryBreakKind) {
         Lines given;
         ForEachLineOf(c.content, [&given](std::string_view line) { given.emplace_back(line); });
         EXPECT_EQ(given, c.lines) << c.content;
-    }
-}
-
-class LoadTextTest : public testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/palvenor-text-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        for (const std::string& path : written_) {
-            std::remove(path.c_str());
-        }
-        std::remove(dir_.c_str());
-    }
-    std::string Write(const std::string& name, const std::string& content) {
-        const std::string path = dir_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
-        written_.push_back(path);
-        return path;
-    }
-    // A file as lines, the way a run loads a page too large to keep a copy of.
-    static Status LoadLines(const std::string& path, Lines& lines) {
-        std::string content = "stale";
-        Status loaded = LoadText(path, content);
-        if (!loaded.ok()) {
-            EXPECT_EQ(content, "") << path;
-        }
-        std::vector<std::string_view> views;
-        SplitLineViews(content, views);
-        lines.assign(views.begin(), views.end());
-        return loaded;
-    }
-    std::string dir_;
-    std::vector<std::string> written_;
-};
-
-// The same files, read line by line.
-using ForEachLineTest = LoadTextTest;
-
-TEST_F(LoadTextTest, SplitsTheFile) {
-    Lines lines{"stale"};
-    ASSERT_TRUE(LoadLines(Write("page", "x\r\n<td>\xE6\x9D\xB1</td>\nz\n"), lines).ok());
-    EXPECT_EQ(lines, (Lines{"x", "<td>\xE6\x9D\xB1</td>", "z"}));
-}
-
-// Read in pieces as small as one byte, so that a CR LF and a NUL fall across
-// the pieces' edges: the lines are those of the whole text.
-TEST_F(ForEachLineTest, GivesTheLinesOfTheWholeText) {
-    int n = 0;
-    for (const auto& c : kBreakCases) {
-        const std::string path = Write("case" + std::to_string(n++), c.content);
-        for (size_t chunk : {1, 2, 3, 64}) {
-            Lines lines;
-            ASSERT_TRUE(ForEachLine(
-                            path, [&lines](std::string_view line) { lines.emplace_back(line); },
-                            Links::kFollow, chunk)
-                            .ok());
-            EXPECT_EQ(lines, c.lines) << c.content << " in pieces of " << chunk;
-        }
-    }
-}
-
-TEST_F(LoadTextTest, EmptyFileGivesNoLines) {
-    Lines lines{"stale"};
-    ASSERT_TRUE(LoadLines(Write("empty", ""), lines).ok());
-    EXPECT_TRUE(lines.empty());
-}
-
-TEST_F(LoadTextTest, ReadsFilesLargerThanOneBuffer) {
-    std::string content;
-    for (int i = 0; i < 30000; ++i) {
-        content += "line " + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
-    }
-    Lines lines;
-    ASSERT_TRUE(LoadLines(Write("large", content), lines).ok());
-    ASSERT_EQ(lines.size(), 30000u);
-    EXPECT_EQ(lines.front(), "line 0");
-    EXPECT_EQ(lines[12345], "line 12345");
-    EXPECT_EQ(lines.back(), "line 29999");
-}
-
-// Both readers say why a path could not be read, and name it.
-TEST_F(LoadTextTest, UnreadablePathsFailWithTheReason) {
-    const struct {
-        std::string path;
-        ErrorKind kind;
-    } cases[] = {
-        {dir_ + "/missing", ErrorKind::kNoSuchFile},
-        {dir_ + "/missing/deeper", ErrorKind::kNoSuchFile},
-        {dir_, ErrorKind::kIsFolder},
-    };
-    for (const auto& c : cases) {
-        Lines lines{"stale"};
-        const Status loaded = LoadLines(c.path, lines);
-        ASSERT_FALSE(loaded.ok()) << c.path;
-        EXPECT_EQ(loaded.error().kind, c.kind) << c.path;
-        EXPECT_EQ(loaded.error().detail, c.path);
-        EXPECT_FALSE(loaded.error().system_text.empty()) << c.path;
-        EXPECT_TRUE(lines.empty()) << c.path;
-
-        const Status read = ForEachLine(c.path, [](std::string_view) {});
-        ASSERT_FALSE(read.ok()) << c.path;
-        EXPECT_EQ(read.error(), loaded.error()) << c.path;
     }
 }
 

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "core/journal/run_journal.h"
-#include "core/system/durable_file.h"
 #include "core/system/file_names.h"
 #include "core/system/file_system.h"
 #include "standin_run_fixture.h"

@@ -14,7 +14,6 @@
 #include "core/config/paths.h"
 #include "core/system/file_system.h"
 #include "core/system/text_file.h"
-#include "core/text/ansi_text.h"
 #include "engine_fixture.h"
 #ifdef _WIN32
 #include <windows.h>

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Starts and stops the page host of the Linux build (tests/page_host) for the
+# Starts and stops the page host of the Linux build (page_host/ here) for the
 # Windows tests; its address goes into ADDRESS_FILE, which they read.
 #   page_host.sh start LINUX_BUILD_DIR ADDRESS_FILE
 #   page_host.sh stop  LINUX_BUILD_DIR ADDRESS_FILE
 set -euo pipefail
-. "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/wait_for.sh"
-host="$2/tests/page_host/palvenor-page-host"
+. "$(dirname "${BASH_SOURCE[0]}")/opening.sh"
+host="$2/tests/wine/page_host/palvenor-page-host"
 address_file=$3
 pid_file="$address_file.pid"
 not_running() { ! kill -0 "$1"; }

@@ -10,9 +10,7 @@ set -euo pipefail
 windows_cli=$1
 root_store=$2
 linux_build=$3
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-. "$root/scripts/lib/standin.sh"
-find_linux_programs "$linux_build"
+. "$(dirname "${BASH_SOURCE[0]}")/opening.sh"
 
 work=$(mktemp -d)
 cleanup() {
