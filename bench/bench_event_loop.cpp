@@ -21,13 +21,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_main.h"
-#include "app/frm_main.h"
+#include "qt/app_main.h"
+#include "qt/main_window.h"
 #include "standin/standin_site.h"
 
 namespace {
 
-using palvenor::app::TFrmMain;
+using palvenor::qt::MainWindow;
 using palvenor::ui::Desktop;
 using palvenor::ui::MessageRequest;
 using palvenor::ui::MsgAnswer;
@@ -79,7 +79,7 @@ private:
 // from its loop (nested ones count in their outer event) and counts the
 // worker's hand-overs to the window, which arrive as meta-call events
 // addressed to it.
-class TimedApplication : public palvenor::app::PalvenorApplication {
+class TimedApplication : public palvenor::qt::PalvenorApplication {
 public:
     TimedApplication(int& argc, char** argv) : PalvenorApplication(argc, argv) { clock_.start(); }
 
@@ -203,13 +203,13 @@ struct RunResult {
 
 // Presses Start with every area ticked and serves the loop until the window
 // is idle again or the bound has passed.
-RunResult RunWithProbes(TFrmMain& window, LoopProbes& probes, TimedApplication& app) {
-    window.chkArea->setChecked(true);
+RunResult RunWithProbes(MainWindow& window, LoopProbes& probes, TimedApplication& app) {
+    window.select_all_box->setChecked(true);
     RunResult result;
     QElapsedTimer clock;
     clock.start();
-    window.btnAction->click();
-    result.started = !window.btnAction->isEnabled();
+    window.start_button->click();
+    result.started = !window.start_button->isEnabled();
     if (!result.started) {
         return result;
     }
@@ -220,7 +220,7 @@ RunResult RunWithProbes(TFrmMain& window, LoopProbes& probes, TimedApplication& 
     QEventLoop loop;
     QTimer idle_check;
     QObject::connect(&idle_check, &QTimer::timeout, [&] {
-        result.ended = window.btnAction->isEnabled();
+        result.ended = window.start_button->isEnabled();
         if (result.ended || clock.elapsed() > kRunBoundMs) {
             loop.quit();
         }
@@ -300,7 +300,7 @@ int main(int argc, char* argv[]) {
     LoopProbes probes;
     RunResult run;
     {
-        TFrmMain window(desktop);
+        MainWindow window(desktop);
         window.show();
         // The settings are loaded from the queue once the window is shown.
         QCoreApplication::processEvents();

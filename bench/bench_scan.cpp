@@ -65,7 +65,7 @@ void BM_ResultList2000(benchmark::State& state) {
         for (std::string_view line : lines) {
             reader.AddLine(line);
         }
-        benchmark::DoNotOptimize(reader.HitTotal());
+        benchmark::DoNotOptimize(reader.AnnouncedCount());
         if (reader.Entries().size() != 2000 || reader.Entries().back().serial.empty()) {
             state.SkipWithError("the list did not yield 2000 entries");
         }

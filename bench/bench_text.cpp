@@ -21,17 +21,17 @@ void BM_CleanCell(benchmark::State& state) {
 }
 BENCHMARK(BM_CleanCell);
 
-void BM_Utf8ToAnsi(benchmark::State& state) {
+void BM_Utf8ToCp932(benchmark::State& state) {
     std::string text;
     while (text.size() < 64 * 1024) {
         text += "山田国際特許事務所 Yamada IP Office ０３－１２３４－５６７８ ";
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(palvenor::Utf8ToAnsi(text));
+        benchmark::DoNotOptimize(palvenor::Utf8ToCp932(text));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_Utf8ToAnsi);
+BENCHMARK(BM_Utf8ToCp932);
 
 }  // namespace
 

@@ -62,16 +62,6 @@ bool AnswerInformation(const CliOptions& options) {
     return true;
 }
 
-// The window deletes an existing file before the run, so the run never mixes
-// with an older file's records; a file that cannot go stops us there.
-Status RemoveExistingOutput(const std::string& path) {
-    Status removed = RemoveFile(path);
-    if (!removed.ok() && removed.error().kind == ErrorKind::kNoSuchFile) {
-        return {};
-    }
-    return removed;
-}
-
 int RunAndReport(const CliOptions& options, RunConfig config) {
     ProgressDisplay display(ModeForStderr(options.quiet), stderr, StderrColumns());
     CliHost host(display, StopSignalled);
@@ -107,7 +97,7 @@ int RunWithOptions(const CliOptions& options) {
         PrintError(DescribeSetupError(config.error()));
         return kExitUsage;
     }
-    if (const Status removed = options.resume ? Status() : RemoveExistingOutput(options.output);
+    if (const Status removed = options.resume ? Status() : RemoveOldOutput(options.output);
         !removed.ok()) {
         PrintError(DescribeNotReplaced(removed.error()));
         return kExitCannotRun;

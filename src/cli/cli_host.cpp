@@ -18,20 +18,20 @@ bool CliHost::StopRequested() {
     return stop;
 }
 
-void CliHost::SyncInitProgress(const RunCounters& counters) {
-    display_.Start(counters.AreaTotal);
+void CliHost::OnRunStarted(const RunCounters& counters) {
+    display_.Start(counters.area_count);
 }
 
-void CliHost::SyncStepArea(const RunCounters& counters) {
-    display_.StepArea(counters.CurrentArea);
+void CliHost::OnAreaStarted(const RunCounters& counters) {
+    display_.StepArea(counters.current_area);
 }
 
-void CliHost::SyncShowCount(const RunCounters& counters) {
-    display_.ShowCount(counters.HitDone, counters.HitTotal);
+void CliHost::OnEntryDone(const RunCounters& counters) {
+    display_.ShowCount(counters.entries_done, counters.entries_announced);
 }
 
 // The summary follows on a clean line; the outcome itself is Execute's result.
-void CliHost::SyncFinish(const RunOutcome&) {
+void CliHost::OnRunFinished(const RunOutcome&) {
     display_.Clear();
 }
 

@@ -14,10 +14,10 @@ public:
     CliHost(ProgressDisplay& display, std::function<bool()> stop_requested);
 
     bool StopRequested() override;
-    void SyncInitProgress(const RunCounters& counters) override;
-    void SyncStepArea(const RunCounters& counters) override;
-    void SyncShowCount(const RunCounters& counters) override;
-    void SyncFinish(const RunOutcome& outcome) override;
+    void OnRunStarted(const RunCounters& counters) override;
+    void OnAreaStarted(const RunCounters& counters) override;
+    void OnEntryDone(const RunCounters& counters) override;
+    void OnRunFinished(const RunOutcome& outcome) override;
 
 private:
     ProgressDisplay& display_;

@@ -4,7 +4,7 @@
 #include <map>
 #include <string_view>
 
-#include "cli/area_list.h"
+#include "cli/area_option.h"
 #include "cli/cli_texts.h"
 #include "core/base/messages.h"
 #include "core/base/whole_number.h"

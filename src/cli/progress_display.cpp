@@ -18,9 +18,9 @@ constexpr int kDefaultColumns = 80;
 ProgressDisplay::ProgressDisplay(ProgressMode mode, std::FILE* out, int columns, NowFunction now)
     : mode_(mode), out_(out), columns_(columns > 1 ? columns : kDefaultColumns), now_(now) {}
 
-void ProgressDisplay::Start(int area_total) {
+void ProgressDisplay::Start(int area_count) {
     state_ = ProgressState{};
-    state_.area_total = area_total;
+    state_.area_count = area_count;
     started_ = now_();
 }
 
@@ -28,15 +28,15 @@ void ProgressDisplay::StepArea(int area_index) {
     ++state_.area_position;
     state_.area_index = area_index;
     state_.counted = false;
-    state_.hit_total = 0;
-    state_.hit_done = 0;
+    state_.entries_announced = 0;
+    state_.entries_done = 0;
     Show(true);
 }
 
 void ProgressDisplay::ShowCount(int done, int total) {
     state_.counted = true;
-    state_.hit_done = done;
-    state_.hit_total = total;
+    state_.entries_done = done;
+    state_.entries_announced = total;
     Show(false);
 }
 

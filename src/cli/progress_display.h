@@ -22,7 +22,7 @@ public:
     // that the carriage return always lands on its start.
     ProgressDisplay(ProgressMode mode, std::FILE* out, int columns, NowFunction now = Clock::now);
 
-    void Start(int area_total);
+    void Start(int area_count);
     void StepArea(int area_index);
     void ShowCount(int done, int total);
     void Stopping();

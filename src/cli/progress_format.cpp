@@ -13,10 +13,10 @@ namespace palvenor::cli {
 namespace {
 
 double AreaShareDone(const ProgressState& state) {
-    if (!state.counted || state.hit_total <= 0) {
+    if (!state.counted || state.entries_announced <= 0) {
         return 0.0;
     }
-    return std::min(1.0, static_cast<double>(state.hit_done) / state.hit_total);
+    return std::min(1.0, static_cast<double>(state.entries_done) / state.entries_announced);
 }
 
 }  // namespace
@@ -31,11 +31,11 @@ std::string CounterText(int done, int total) {
 
 std::optional<std::chrono::seconds> EstimateRemaining(std::chrono::steady_clock::duration elapsed,
                                                       const ProgressState& state) {
-    if (state.area_total <= 0 || state.area_position <= 0) {
+    if (state.area_count <= 0 || state.area_position <= 0) {
         return std::nullopt;
     }
     const double done =
-        (state.area_position - 1 + AreaShareDone(state)) / static_cast<double>(state.area_total);
+        (state.area_position - 1 + AreaShareDone(state)) / static_cast<double>(state.area_count);
     if (done <= 0.0) {
         return std::nullopt;
     }
@@ -62,7 +62,7 @@ std::string StatusLine(const ProgressState& state, std::optional<std::chrono::se
     std::string line = "[";
     line += std::to_string(state.area_position);
     line += '/';
-    line += std::to_string(state.area_total);
+    line += std::to_string(state.area_count);
     line += ']';
     if (state.area_index >= 0 && state.area_index < kAreaCount) {
         line += ' ';
@@ -73,7 +73,8 @@ std::string StatusLine(const ProgressState& state, std::optional<std::chrono::se
         line += text::kStopping;
         return line;
     }
-    line += state.counted ? CounterText(state.hit_done, state.hit_total) : msg::kFetching;
+    line +=
+        state.counted ? CounterText(state.entries_done, state.entries_announced) : msg::kFetching;
     if (remaining) {
         line += ' ';
         line += text::kRemaining;

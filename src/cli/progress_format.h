@@ -10,12 +10,12 @@ namespace palvenor::cli {
 
 // Where the run stands, as the progress callbacks last told it.
 struct ProgressState {
-    int area_total = 0;
-    int area_position = 0;  // 1 while the first area runs; 0 before it
-    int area_index = -1;    // list index of the area in work
-    bool counted = false;   // an entry of this area has been handled
-    int hit_total = 0;      // -1 when the site's count was not a number
-    int hit_done = 0;
+    int area_count = 0;
+    int area_position = 0;      // 1 while the first area runs; 0 before it
+    int area_index = -1;        // list index of the area in work
+    bool counted = false;       // an entry of this area has been handled
+    int entries_announced = 0;  // -1 when the site's count was not a number
+    int entries_done = 0;
     bool stopping = false;
 };
 

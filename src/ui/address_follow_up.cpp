@@ -25,7 +25,7 @@ FollowUpOffer AddressFollowUp::Consider(const EndFacts& facts) const {
 }
 
 void AddressFollowUp::Act(const EndFacts& facts) {
-    static_cast<void>(AskSiteAddress(FDesktop, FParent, DefaultSettingsPath(), facts.site.value,
+    static_cast<void>(AskSiteAddress(desktop_, parent_, DefaultSettingsPath(), facts.site.value,
                                      msg::kSiteBaseChangeNotSaved));
 }
 

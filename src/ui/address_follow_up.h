@@ -9,7 +9,7 @@ namespace palvenor::ui {
 
 class AddressFollowUp : public FollowUp {
 public:
-    AddressFollowUp(Desktop& desktop, WindowHandle parent) : FDesktop(desktop), FParent(parent) {}
+    AddressFollowUp(Desktop& desktop, WindowHandle parent) : desktop_(desktop), parent_(parent) {}
 
     FollowUpOffer Consider(const EndFacts& facts) const override;
     // The address dialog with the run's address; the answer is kept for the
@@ -17,8 +17,8 @@ public:
     void Act(const EndFacts& facts) override;
 
 private:
-    Desktop& FDesktop;
-    WindowHandle FParent;
+    Desktop& desktop_;
+    WindowHandle parent_;
 };
 
 }  // namespace palvenor::ui

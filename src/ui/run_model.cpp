@@ -24,10 +24,10 @@
 namespace palvenor::ui {
 
 RunModel::RunModel(WindowControls& controls, Desktop& desktop, RunWorker& worker)
-    : FControls(controls),
-      FDesktop(desktop),
-      FWorker(worker),
-      FTaskbarReady(desktop.TaskbarReady()) {}
+    : controls_(controls),
+      desktop_(desktop),
+      worker_(worker),
+      taskbar_ready_(desktop.TaskbarReady()) {}
 
 namespace {
 
@@ -61,7 +61,7 @@ std::vector<std::string> PathsOf(const std::vector<UnfinishedOutput>& runs) {
 // Every box the model shows goes through here.
 MsgAnswer RunModel::Show(MessageRequest request) {
     request.text = WrapLongRuns(request.text);
-    return FDesktop.ShowMessage(FControls.Handle(), request);
+    return desktop_.ShowMessage(controls_.Handle(), request);
 }
 
 MsgAnswer RunModel::Ask(const std::string& text, const char* caption, MsgAnswer default_button) {
@@ -72,40 +72,42 @@ void RunModel::ShowError(const std::string& text) {
     Show({text, msg::kErrorCaption, MsgButtons::Ok, MsgIcon::Information, MsgAnswer::Ok});
 }
 
-void RunModel::btnActionClick() {
-    if (FPhase != Phase::Idle) {
-        return;
+bool RunModel::StartClicked() {
+    if (phase_ != Phase::Idle) {
+        return false;
     }
-    const std::vector<int> areas = FControls.TickedAreas();
+    const std::vector<int> areas = controls_.TickedAreas();
     if (areas.empty()) {
         ShowError(msg::kNoAreaSelected);
-        return;
+        return false;
     }
     const std::optional<std::string> site_base = SiteBaseForRun();
     if (!site_base || !PrepareOutputPath(*site_base, areas)) {
-        return;
+        return false;
     }
-    Result<RunConfig> config = AssembleRun({*site_base, areas, FOutputPath, std::nullopt, FResume});
+    Result<RunConfig> config =
+        AssembleRun({*site_base, areas, output_path_, std::nullopt, resume_});
     if (!config) {
         ShowError(SiteBaseErrorText(config.error()));
-        return;
+        return false;
     }
-    FRunStatus = RunStatus::Normal;
+    run_status_ = RunStatus::Normal;
     EnterRunningState();
-    FPhase = Phase::Running;
+    phase_ = Phase::Running;
     InstanceLock::MarkRunning(true);
-    FWorker.StartWorker(*std::move(config));
+    worker_.StartWorker(*std::move(config));
+    return true;
 }
 
 // The site address, and where it came from for the end of the run.
 std::optional<std::string> RunModel::SiteBaseForRun() {
     std::optional<SiteAddress> site =
-        SiteAddressForRun(FDesktop, FControls.Handle(), DefaultSettingsPath());
+        SiteAddressForRun(desktop_, controls_.Handle(), DefaultSettingsPath());
     if (!site) {
         return std::nullopt;
     }
-    FSite = *std::move(site);
-    return FSite.value;
+    site_ = *std::move(site);
+    return site_.value;
 }
 
 // Asks for the CSV file and clears the way for it; false when no run may
@@ -113,32 +115,32 @@ std::optional<std::string> RunModel::SiteBaseForRun() {
 // being overwritten: whether to go on, for a run of these areas; whether to
 // lose it, for a run of others.
 bool RunModel::PrepareOutputPath(const std::string& site_base, const std::vector<int>& areas) {
-    FOutputPath = msg::kDefaultOutputName;
-    FResume = false;
+    output_path_ = msg::kDefaultOutputName;
+    resume_ = false;
     const std::vector<UnfinishedOutput> interrupted = InterruptedRuns(site_base);
-    const SaveRequest request{msg::kSaveDialogTitle, msg::kSaveDialogFilter, FOutputPath,
+    const SaveRequest request{msg::kSaveDialogTitle, msg::kSaveDialogFilter, output_path_,
                               LoadLastFolder(), PathsOf(interrupted)};
-    const std::optional<std::string> chosen = FDesktop.AskSavePath(FControls.Handle(), request);
+    const std::optional<std::string> chosen = desktop_.AskSavePath(controls_.Handle(), request);
     if (!chosen) {
         return false;
     }
-    FOutputPath = WithCsvExtension(*chosen);
+    output_path_ = WithCsvExtension(*chosen);
     const auto run = std::ranges::find_if(interrupted, [this](const UnfinishedOutput& run) {
-        return IsResumableOutput({run.csv_path}, FOutputPath);
+        return IsResumableOutput({run.csv_path}, output_path_);
     });
     if (ModelAsksAbout(request, *chosen) && run != interrupted.end()) {
         const OutputChoice choice = CheckSameRun(run->point, std::nullopt, areas).ok()
                                         ? AskResume(run->point)
                                         : AskOverwriteOtherRun(run->point);
-        FResume = choice == OutputChoice::Resume;
+        resume_ = choice == OutputChoice::Resume;
         if (choice != OutputChoice::StartOver) {
             return choice == OutputChoice::Resume;
         }
     }
-    if (!FileExists(FOutputPath)) {
+    if (!FileExists(output_path_)) {
         return true;
     }
-    if (const palvenor::Status removed = RemoveFile(FOutputPath); !removed.ok()) {
+    if (const Status removed = RemoveOldOutput(output_path_); !removed.ok()) {
         ShowError(DescribeNotReplaced(removed.error()));
         return false;
     }
@@ -159,215 +161,219 @@ RunModel::OutputChoice RunModel::AskResume(const ResumePoint& point) {
 
 // Losing a run of other areas cannot be undone: No is the answer Enter gives.
 RunModel::OutputChoice RunModel::AskOverwriteOtherRun(const ResumePoint& point) {
-    return Ask(OtherRunQuestionText(FOutputPath, point), msg::kOverwriteCaption, MsgAnswer::No) ==
+    return Ask(OtherRunQuestionText(output_path_, point), msg::kOverwriteCaption, MsgAnswer::No) ==
                    MsgAnswer::Yes
                ? OutputChoice::StartOver
                : OutputChoice::Back;
 }
 
 void RunModel::EnterRunningState() {
-    FDesktop.SetBusyCursor();
+    desktop_.SetBusyCursor();
     SavedCursor = true;
-    FControls.SetSelectionEnabled(false);
-    FControls.SetStartEnabled(false);
-    FControls.SetCancelEnabled(true);
-    FAreasBegun = 0;
-    FBarPosition = 0;
-    FControls.SetProgressPosition(0);
-    FControls.SetProgressVisible(true);
-    FControls.SetStatus2("");
-    FControls.ResetStatusColour();
-    FControls.SetStatus(msg::kFetching);
+    controls_.SetSelectionEnabled(false);
+    controls_.SetStartEnabled(false);
+    controls_.SetCancelEnabled(true);
+    areas_begun_ = 0;
+    bar_position_ = 0;
+    controls_.SetProgressPosition(0);
+    controls_.SetProgressVisible(true);
+    controls_.SetStatus2("");
+    controls_.ResetStatusColour();
+    controls_.SetStatus(msg::kFetching);
     // The running state shows before the worker takes the first page.
-    FControls.RepaintNow();
+    controls_.RepaintNow();
 }
 
-void RunModel::btnCancelClick() {
+bool RunModel::CancelClicked() {
     // Once the hand-over has arrived the run is over; its end is being shown.
-    if (FPhase != Phase::Running || FOpenQuestion != Question::None) {
-        return;
+    if (phase_ != Phase::Running || open_question_ != Question::None) {
+        return false;
     }
-    if (FRunStatus != RunStatus::Normal) {
+    if (run_status_ != RunStatus::Normal) {
         // Pressed again while a stopped worker winds down.
-        FWorker.RequestStop();
-        return;
+        worker_.RequestStop();
+        return true;
     }
     const MsgAnswer answer = AskDuringRun(Question::Cancel);
     if (TakeDeferredEnd()) {
         // The run ended while the question was open; the question was taken
         // away and the end is shown instead.
-        FinishRun(FRunStatus);
-        return;
+        FinishRun(run_status_);
+        return false;
     }
-    if (answer == MsgAnswer::Yes) {
-        FRunStatus = RunStatus::Stopped;
-        FWorker.RequestStop();
+    if (answer != MsgAnswer::Yes) {
+        return false;
     }
+    run_status_ = RunStatus::Stopped;
+    worker_.RequestStop();
+    return true;
 }
 
-void RunModel::FormCloseQuery(bool& CanClose) {
-    if (FPhase == Phase::Ended) {
-        return;
+bool RunModel::CloseRequested() {
+    if (phase_ == Phase::Ended) {
+        return true;
     }
-    if (FPhase == Phase::Idle) {
-        FControls.SaveSettings();
-        return;
+    if (phase_ == Phase::Idle) {
+        controls_.SaveSettings();
+        return true;
     }
-    CanClose = false;
-    if (FOpenQuestion != Question::None) {
-        return;
+    // Whatever happens next, the window stays until the run has ended.
+    if (open_question_ != Question::None) {
+        return false;
     }
     const MsgAnswer answer = AskDuringRun(Question::Close);
     if (TakeDeferredEnd()) {
         // The run ended while the user was asked: Yes still ends the program,
         // without the completion question; No shows the end of the run.
-        FinishRun(answer == MsgAnswer::Yes ? RunStatus::CloseConfirmed : FRunStatus);
-        return;
+        FinishRun(answer == MsgAnswer::Yes ? RunStatus::CloseConfirmed : run_status_);
+        return false;
     }
     if (answer != MsgAnswer::Yes) {
-        return;
+        return false;
     }
-    if (FPhase == Phase::Running) {
-        FRunStatus = RunStatus::CloseConfirmed;
+    if (phase_ == Phase::Running) {
+        run_status_ = RunStatus::CloseConfirmed;
         StopForClose();
-    } else if (FPhase == Phase::Finishing) {
+    } else if (phase_ == Phase::Finishing) {
         // The end of the run is on the screen: nothing is left to wait for.
         FinishRun(RunStatus::CloseConfirmed);
     }
+    return false;
 }
 
 MsgAnswer RunModel::AskDuringRun(Question question) {
-    FOpenQuestion = question;
+    open_question_ = question;
     const MsgAnswer answer = question == Question::Cancel
                                  ? Ask(msg::kCancelQuestion, msg::kCancelCaption, MsgAnswer::Yes)
                                  : Ask(msg::kCloseQuestion, msg::kCloseCaption, MsgAnswer::Yes);
-    FOpenQuestion = Question::None;
+    open_question_ = Question::None;
     return answer;
 }
 
 bool RunModel::TakeDeferredEnd() {
-    return std::exchange(FEndDeferred, false) && FPhase == Phase::Finishing;
+    return std::exchange(end_deferred_, false) && phase_ == Phase::Finishing;
 }
 
 // The program ends once the worker has handed over.
 void RunModel::StopForClose() {
-    FWorker.RequestStop();
-    FRunStatus = RunStatus::Closing;
+    worker_.RequestStop();
+    run_status_ = RunStatus::Closing;
 }
 
-void RunModel::SyncInitProgress(int area_total) {
-    FAreasBegun = 0;
-    FBarPosition = 0;
-    FBarMaximum = area_total * kBarStepsPerArea;
-    FControls.SetProgressRange(FBarMaximum);
+void RunModel::OnRunStarted(int area_count) {
+    areas_begun_ = 0;
+    bar_position_ = 0;
+    bar_maximum_ = area_count * kBarStepsPerArea;
+    controls_.SetProgressRange(bar_maximum_);
 }
 
-void RunModel::SyncStepArea() {
-    ++FAreasBegun;
-    ShowBar((FAreasBegun - 1) * kBarStepsPerArea, true);
+void RunModel::OnAreaStarted() {
+    ++areas_begun_;
+    ShowBar((areas_begun_ - 1) * kBarStepsPerArea, true);
 }
 
 // The labels say what the site announced; the bar never runs past the area.
-void RunModel::SyncShowCount(int current_area, int hit_done, int hit_total) {
-    FControls.SetStatus2(current_area >= 0 && current_area < kAreaCount ? AreaNames[current_area]
+void RunModel::OnEntryDone(int current_area, int entries_done, int entries_announced) {
+    controls_.SetStatus2(current_area >= 0 && current_area < kAreaCount ? AreaNames[current_area]
                                                                         : "");
-    FControls.SetStatus(RunningCountText(hit_done, hit_total));
+    controls_.SetStatus(RunningCountText(entries_done, entries_announced));
     const int done_in_area =
-        hit_total > 0 ? static_cast<int>(static_cast<long long>(std::min(hit_done, hit_total)) *
-                                         kBarStepsPerArea / hit_total)
-                      : 0;
-    ShowBar((FAreasBegun - 1) * kBarStepsPerArea + done_in_area, false);
+        entries_announced > 0
+            ? static_cast<int>(static_cast<long long>(std::min(entries_done, entries_announced)) *
+                               kBarStepsPerArea / entries_announced)
+            : 0;
+    ShowBar((areas_begun_ - 1) * kBarStepsPerArea + done_in_area, false);
 }
 
 // Entries come many times a second without a pause: the launcher hears of
 // a change only. Each area's start is told whatever the position, so the
 // first one makes the launcher's progress visible.
 void RunModel::ShowBar(int position, bool always) {
-    if (position == FBarPosition && !always) {
+    if (position == bar_position_ && !always) {
         return;
     }
-    FBarPosition = position;
-    FControls.SetProgressPosition(position);
-    if (FTaskbarReady) {
-        FDesktop.SetTaskbarProgressValue(position, FBarMaximum);
+    bar_position_ = position;
+    controls_.SetProgressPosition(position);
+    if (taskbar_ready_) {
+        desktop_.SetTaskbarProgressValue(position, bar_maximum_);
     }
 }
 
-void RunModel::SyncFinish(const RunOutcome& outcome) {
-    if (FPhase != Phase::Running) {
+void RunModel::OnRunFinished(const RunOutcome& outcome) {
+    if (phase_ != Phase::Running) {
         return;
     }
-    FPhase = Phase::Finishing;
+    phase_ = Phase::Finishing;
     InstanceLock::MarkRunning(false);
-    FOutcome = outcome;
+    outcome_ = outcome;
     // The next dialog opens where a file could be made, and only there.
     if (outcome.output_opened) {
-        SaveLastFolder(FOutputPath);
+        SaveLastFolder(output_path_);
     }
-    if (FRunStatus == RunStatus::Normal && !outcome.found_any) {
-        FRunStatus = RunStatus::NothingFound;
+    if (run_status_ == RunStatus::Normal && !outcome.found_any) {
+        run_status_ = RunStatus::NothingFound;
     }
     if (RanEveryArea(outcome)) {
         // Also when a list held fewer entries than it announced.
-        ShowBar(FBarMaximum, false);
+        ShowBar(bar_maximum_, false);
     }
-    if (FOpenQuestion != Question::None) {
-        FEndDeferred = true;
-        if (FOpenQuestion == Question::Cancel) {
+    if (open_question_ != Question::None) {
+        end_deferred_ = true;
+        if (open_question_ == Question::Cancel) {
             // Stopping a run that has ended means nothing any more.
-            FDesktop.DismissMessage();
+            desktop_.DismissMessage();
         }
         return;
     }
-    FinishRun(FRunStatus);
+    FinishRun(run_status_);
 }
 
 void RunModel::Shutdown() {
-    FPhase = Phase::Ended;
+    phase_ = Phase::Ended;
 }
 
 void RunModel::FinishRun(RunStatus outcome) {
     if (SavedCursor) {
-        FDesktop.RestoreCursor();
+        desktop_.RestoreCursor();
         SavedCursor = false;
     }
     if (outcome == RunStatus::CloseConfirmed || outcome == RunStatus::Closing) {
         // The window goes: nothing is started from it any more.
-        FPhase = Phase::Ended;
-        FControls.SetStartEnabled(false);
-        FControls.SetCancelEnabled(false);
-        FControls.SaveSettings();
-        FControls.EndEventLoop();
+        phase_ = Phase::Ended;
+        controls_.SetStartEnabled(false);
+        controls_.SetCancelEnabled(false);
+        controls_.SaveSettings();
+        controls_.EndEventLoop();
         return;
     }
     // The window tells the end by itself, before and after any box.
-    ShowEndState(DescribeEndLabels(outcome, FOutcome));
+    ShowEndState(DescribeEndLabels(outcome, outcome_));
     ShowOutcome(outcome);
     // A close confirmed while the end was on the screen has ended the program.
-    if (FPhase != Phase::Ended) {
-        FPhase = Phase::Idle;
+    if (phase_ != Phase::Ended) {
+        phase_ = Phase::Idle;
     }
 }
 
 void RunModel::ShowOutcome(RunStatus outcome) {
-    const EndOfRun end = DescribeEnd(outcome, FOutcome);
+    const EndOfRun end = DescribeEnd(outcome, outcome_);
     switch (end.kind) {
         case EndOfRun::Kind::Silent:
             return;
         case EndOfRun::Kind::Error:
-            ShowErrorEnd(FDesktop, FControls.Handle(), end.text, {FOutcome, FSite, FResume},
-                         WindowFollowUps(FDesktop, FControls.Handle()),
-                         [this] { return FPhase != Phase::Ended; });
+            ShowErrorEnd(desktop_, controls_.Handle(), end.text, {outcome_, site_, resume_},
+                         WindowFollowUps(desktop_, controls_.Handle()),
+                         [this] { return phase_ != Phase::Ended; });
             return;
         case EndOfRun::Kind::NothingFound:
             Show({end.text, msg::kNothingFoundCaption, MsgButtons::Ok, MsgIcon::Information,
                   MsgAnswer::Ok});
             return;
         case EndOfRun::Kind::Completed:
-            FDesktop.Beep();
-            FDesktop.Alert(FControls.Handle());
+            desktop_.Beep();
+            desktop_.Alert(controls_.Handle());
             if (Ask(end.text, msg::kDoneCaption, MsgAnswer::No) == MsgAnswer::Yes &&
-                FPhase != Phase::Ended) {
+                phase_ != Phase::Ended) {
                 OpenOutput();
             }
             return;
@@ -375,24 +381,24 @@ void RunModel::ShowOutcome(RunStatus outcome) {
 }
 
 void RunModel::OpenOutput() {
-    if (!FileExists(FOutputPath)) {
+    if (!FileExists(output_path_)) {
         ShowError(msg::kFileNotFound);
-    } else if (!FDesktop.OpenFile(FOutputPath)) {
-        ShowError(std::string(msg::kOpenFailed) + "\n" + VisibleText(FOutputPath));
+    } else if (!desktop_.OpenFile(output_path_)) {
+        ShowError(std::string(msg::kOpenFailed) + "\n" + VisibleText(output_path_));
     }
 }
 
 // The controls are the user's again; the bar stays where the run left it
 // and the labels say how it ended, until the next Start.
 void RunModel::ShowEndState(const EndLabels& labels) {
-    if (FTaskbarReady) {
-        FDesktop.SetTaskbarProgressState(TaskbarState::None);
+    if (taskbar_ready_) {
+        desktop_.SetTaskbarProgressState(TaskbarState::None);
     }
-    FControls.SetStatus2(labels.outcome);
-    FControls.SetStatus(labels.count);
-    FControls.SetSelectionEnabled(true);
-    FControls.SetStartEnabled(true);
-    FControls.SetCancelEnabled(false);
+    controls_.SetStatus2(labels.outcome);
+    controls_.SetStatus(labels.count);
+    controls_.SetSelectionEnabled(true);
+    controls_.SetStartEnabled(true);
+    controls_.SetCancelEnabled(false);
 }
 
 }  // namespace palvenor::ui

@@ -29,30 +29,31 @@ public:
 
     RunModel(WindowControls& controls, Desktop& desktop, RunWorker& worker);
 
-    // Start.
-    void btnActionClick();
-    // The user's Cancel.
-    void btnCancelClick();
-    // The window is asked to close; CanClose false keeps it open.
-    void FormCloseQuery(bool& CanClose);
+    // Start; true when a run started.
+    bool StartClicked();
+    // The user's Cancel; true when the run was asked to stop.
+    bool CancelClicked();
+    // The window is asked to close; true when it may close now, false
+    // when it stays (a run goes on, or ends first and closes it then).
+    bool CloseRequested();
 
     // The worker's progress, each while the worker waits for it.
-    void SyncInitProgress(int area_total) override;
-    void SyncStepArea() override;
-    void SyncShowCount(int current_area, int hit_done, int hit_total) override;
+    void OnRunStarted(int area_count) override;
+    void OnAreaStarted() override;
+    void OnEntryDone(int current_area, int entries_done, int entries_announced) override;
     // The worker's hand-over: its last call. A run's end is handled once.
-    void SyncFinish(const RunOutcome& outcome) override;
+    void OnRunFinished(const RunOutcome& outcome) override;
 
     // The window is going away: what arrives from the worker from now on
     // changes nothing.
     void Shutdown();
 
-    RunStatus Status() const { return FRunStatus; }
+    RunStatus CurrentStatus() const { return run_status_; }
     // From Start to the worker's hand-over.
-    bool Running() const { return FPhase == Phase::Running; }
+    bool Running() const { return phase_ == Phase::Running; }
     // The program's end is under way.
-    bool Ended() const { return FPhase == Phase::Ended; }
-    const std::string& OutputPath() const { return FOutputPath; }
+    bool Ended() const { return phase_ == Phase::Ended; }
+    const std::string& OutputPath() const { return output_path_; }
 
 private:
     enum class Phase {
@@ -83,30 +84,30 @@ private:
     MsgAnswer Ask(const std::string& text, const char* caption, MsgAnswer default_button);
     void ShowError(const std::string& text);
 
-    WindowControls& FControls;
-    Desktop& FDesktop;
-    RunWorker& FWorker;
-    const bool FTaskbarReady;
+    WindowControls& controls_;
+    Desktop& desktop_;
+    RunWorker& worker_;
+    const bool taskbar_ready_;
 
-    Phase FPhase = Phase::Idle;
-    RunStatus FRunStatus = RunStatus::Normal;
-    std::string FOutputPath;
+    Phase phase_ = Phase::Idle;
+    RunStatus run_status_ = RunStatus::Normal;
+    std::string output_path_;
     // The address the run asked, for the questions at its end.
-    SiteAddress FSite;
-    // The run chosen goes on with the unfinished one that wrote FOutputPath.
-    bool FResume = false;
-    RunOutcome FOutcome;
+    SiteAddress site_;
+    // The run chosen goes on with the unfinished one that wrote output_path_.
+    bool resume_ = false;
+    RunOutcome outcome_;
     // The busy cursor is pushed over the one in effect when the run started.
     bool SavedCursor = false;
-    Question FOpenQuestion = Question::None;
+    Question open_question_ = Question::None;
     // The hand-over came while a question was open: the run's end is shown
     // once the question has gone.
-    bool FEndDeferred = false;
+    bool end_deferred_ = false;
     // The bar counts areas done plus the part of the area in work that is
     // done, kBarStepsPerArea steps an area.
-    int FAreasBegun = 0;
-    int FBarPosition = 0;
-    int FBarMaximum = 0;
+    int areas_begun_ = 0;
+    int bar_position_ = 0;
+    int bar_maximum_ = 0;
 };
 
 }  // namespace palvenor::ui

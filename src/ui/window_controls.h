@@ -22,8 +22,8 @@ public:
     virtual void SetStartEnabled(bool enabled) = 0;
     virtual void SetCancelEnabled(bool enabled) = 0;
 
-    // The two right-aligned status lines: the count line (lblStatus) and the
-    // area line above it (lblStatus2). UTF-8.
+    // The two right-aligned status lines: the count line (count_label) and the
+    // area line above it (area_label). UTF-8.
     virtual void SetStatus(const std::string& text) = 0;
     virtual void SetStatus2(const std::string& text) = 0;
     // The count line in the system's window-text colour.

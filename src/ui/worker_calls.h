@@ -10,11 +10,11 @@ class WorkerCalls {
 public:
     virtual ~WorkerCalls() = default;
 
-    virtual void SyncInitProgress(int area_total) = 0;
-    virtual void SyncStepArea() = 0;
-    virtual void SyncShowCount(int current_area, int hit_done, int hit_total) = 0;
+    virtual void OnRunStarted(int area_count) = 0;
+    virtual void OnAreaStarted() = 0;
+    virtual void OnEntryDone(int current_area, int entries_done, int entries_announced) = 0;
     // The worker's last call.
-    virtual void SyncFinish(const RunOutcome& outcome) = 0;
+    virtual void OnRunFinished(const RunOutcome& outcome) = 0;
 };
 
 }  // namespace palvenor::ui

@@ -2,26 +2,26 @@
 
 namespace palvenor::ui {
 
-void WorkerRelay::SyncInitProgress(const RunCounters& counters) {
-    const int total = counters.AreaTotal.load();
-    OnWindow([this, total] { FCalls.SyncInitProgress(total); });
+void WorkerRelay::OnRunStarted(const RunCounters& counters) {
+    const int total = counters.area_count.load();
+    OnWindow([this, total] { calls_.OnRunStarted(total); });
 }
 
-void WorkerRelay::SyncStepArea(const RunCounters&) {
-    OnWindow([this] { FCalls.SyncStepArea(); });
+void WorkerRelay::OnAreaStarted(const RunCounters&) {
+    OnWindow([this] { calls_.OnAreaStarted(); });
 }
 
-void WorkerRelay::SyncShowCount(const RunCounters& counters) {
-    const int area = counters.CurrentArea.load();
-    const int done = counters.HitDone.load();
-    const int total = counters.HitTotal.load();
-    OnWindow([=, this] { FCalls.SyncShowCount(area, done, total); });
+void WorkerRelay::OnEntryDone(const RunCounters& counters) {
+    const int area = counters.current_area.load();
+    const int done = counters.entries_done.load();
+    const int total = counters.entries_announced.load();
+    OnWindow([=, this] { calls_.OnEntryDone(area, done, total); });
 }
 
 // The outcome travels as a copy: the model learns that the run has ended
 // from this call alone.
-void WorkerRelay::SyncFinish(const RunOutcome& outcome) {
-    OnWindow([this, outcome] { FCalls.SyncFinish(outcome); });
+void WorkerRelay::OnRunFinished(const RunOutcome& outcome) {
+    OnWindow([this, outcome] { calls_.OnRunFinished(outcome); });
 }
 
 }  // namespace palvenor::ui

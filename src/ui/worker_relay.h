@@ -13,19 +13,19 @@ namespace palvenor::ui {
 class WorkerRelay : public RunHost {
 public:
     // calls lives on the window's thread and outlives the run.
-    explicit WorkerRelay(WorkerCalls& calls) : FCalls(calls) {}
+    explicit WorkerRelay(WorkerCalls& calls) : calls_(calls) {}
 
 protected:
     // Runs call on the window's thread and returns once it has run.
     virtual void OnWindow(const std::function<void()>& call) = 0;
 
 private:
-    void SyncInitProgress(const RunCounters& counters) final;
-    void SyncStepArea(const RunCounters& counters) final;
-    void SyncShowCount(const RunCounters& counters) final;
-    void SyncFinish(const RunOutcome& outcome) final;
+    void OnRunStarted(const RunCounters& counters) final;
+    void OnAreaStarted(const RunCounters& counters) final;
+    void OnEntryDone(const RunCounters& counters) final;
+    void OnRunFinished(const RunOutcome& outcome) final;
 
-    WorkerCalls& FCalls;
+    WorkerCalls& calls_;
 };
 
 }  // namespace palvenor::ui

@@ -47,12 +47,12 @@ struct EstimateCase {
 TEST(ProgressEstimateTest, ScalesTheElapsedTimeByTheShareLeft) {
     auto state = [](int total, int position, bool counted, int hits, int done) {
         ProgressState s;
-        s.area_total = total;
+        s.area_count = total;
         s.area_position = position;
         s.area_index = 0;
         s.counted = counted;
-        s.hit_total = hits;
-        s.hit_done = done;
+        s.entries_announced = hits;
+        s.entries_done = done;
         return s;
     };
     const EstimateCase cases[] = {

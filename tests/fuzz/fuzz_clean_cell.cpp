@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/text/ansi_text.h"
 #include "core/text/cp932.h"
+#include "core/text/cp932_text.h"
 #include "core/text/text_clean.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     }
     palvenor::NormalizeWidth(cell);
-    palvenor::AnsiToUtf8(cell);
+    palvenor::Cp932ToUtf8(cell);
     return 0;
 }

@@ -12,7 +12,7 @@
 namespace palvenor::standin::test {
 
 struct ListRead {
-    int hit_total = 0;  // 0 also when the page has no list at all
+    int entries_announced = 0;  // 0 also when the page has no list at all
     std::vector<ListEntry> entries;
 };
 
@@ -24,7 +24,7 @@ inline ListRead ReadList(std::string_view page) {
     for (std::string_view line : lines) {
         reader.AddLine(line);
     }
-    return {reader.HitTotal(), reader.Entries()};
+    return {reader.AnnouncedCount(), reader.Entries()};
 }
 
 inline Record ReadDetail(std::string_view page, std::string_view address) {

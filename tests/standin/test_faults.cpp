@@ -101,7 +101,7 @@ const FaultCase kCases[] = {
      [](const Answer& a) {
          EXPECT_EQ(a.res.body.size(), size_t{3} << 20);
          const test::ListRead list = ReadList(a.res.body);
-         EXPECT_EQ(list.hit_total, 0);
+         EXPECT_EQ(list.entries_announced, 0);
          EXPECT_TRUE(list.entries.empty());
      }},
     {"LongLine",
@@ -140,7 +140,7 @@ const FaultCase kCases[] = {
      false,
      [](const Answer& a) {
          const test::ListRead list = ReadList(a.res.body);
-         EXPECT_EQ(list.hit_total, 100000);
+         EXPECT_EQ(list.entries_announced, 100000);
          ASSERT_EQ(list.entries.size(), 3u);
          for (const ListEntry& entry : list.entries) {
              EXPECT_TRUE(DirectoryFor(Scale::Small).Find(entry.office_serial, entry.serial));

@@ -4,8 +4,8 @@
 
 #include "core/site/record.h"
 #include "core/site/result_list.h"
-#include "core/text/ansi_text.h"
 #include "core/text/cp932.h"
+#include "core/text/cp932_text.h"
 #include "core/text/text_clean.h"
 #include "read_as_run.h"
 #include "standin/standin_site.h"
@@ -38,14 +38,14 @@ std::string Squeezed(std::string cp932) {
 Record Expected(const Attorney& a) {
     Record record;
     const auto put = [&record](Column column, const std::string& utf8) {
-        Field(record, column) = Squeezed(Utf8ToAnsi(utf8));
+        Field(record, column) = Squeezed(Utf8ToCp932(utf8));
     };
     put(Column::RegistrationNumber, a.registration_number);
     put(Column::Name, a.name);
     // The run drops ") " from a reading: the end of a former name and the
     // space after it.
     Field(record, Column::NameReading) =
-        Squeezed(ReplaceAllIgnoreCase(Utf8ToAnsi(a.reading), ") ", ""));
+        Squeezed(ReplaceAllIgnoreCase(Utf8ToCp932(a.reading), ") ", ""));
     put(Column::Office, a.office);
     put(Column::Address, a.address);
     put(Column::Phone, a.phone);
@@ -86,7 +86,7 @@ TEST_P(PagesOfScale, ListsAnnounceAndCarryEveryEntryOfTheArea) {
         const std::vector<Attorney> entries = directory().AreaEntries(area);
         const test::ListRead list =
             ReadList(ResultListPage(AreaNames[area], entries.size(), entries));
-        EXPECT_EQ(list.hit_total, static_cast<int>(entries.size()));
+        EXPECT_EQ(list.entries_announced, static_cast<int>(entries.size()));
         std::vector<ListEntry> expected;
         for (const Attorney& a : entries) {
             expected.push_back({a.office_serial, a.serial});

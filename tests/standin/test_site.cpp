@@ -27,7 +27,7 @@ TEST_F(SiteFixture, AnswersAWholeRunOverAllAreas) {
         ASSERT_EQ(list->status, 200);
         EXPECT_EQ(list->get_header_value("Content-Type"), "text/html; charset=UTF-8");
         const test::ListRead read = ReadList(list->body);
-        EXPECT_EQ(read.hit_total, small.AreaSize(area));
+        EXPECT_EQ(read.entries_announced, small.AreaSize(area));
         ASSERT_EQ(static_cast<int>(read.entries.size()), small.AreaSize(area));
         for (const ListEntry& entry : read.entries) {
             const auto attorney = small.Find(entry.office_serial, entry.serial);
@@ -69,7 +69,7 @@ TEST_F(SiteFixture, AnswersUnknownAddressesAsTheDirectoryWould) {
         EXPECT_EQ(res->status, c.status) << c.target;
         EXPECT_NE(res->body.find("</html>"), std::string::npos) << c.target;
         if (c.count >= 0) {
-            EXPECT_EQ(ReadList(res->body).hit_total, c.count) << c.target;
+            EXPECT_EQ(ReadList(res->body).entries_announced, c.count) << c.target;
         }
     }
 }
@@ -152,7 +152,7 @@ TEST(Site, ServesOverTlsWithAGeneratedCertificate) {
     const auto res = client.Get(ResultListTarget(12));
     ASSERT_TRUE(res) << httplib::to_string(res.error());
     EXPECT_EQ(res->status, 200);
-    EXPECT_EQ(ReadList(res->body).hit_total, DirectoryFor(Scale::Small).AreaSize(12));
+    EXPECT_EQ(ReadList(res->body).entries_announced, DirectoryFor(Scale::Small).AreaSize(12));
 }
 
 TEST(Site, RefusesToStartWithoutALoadableCertificate) {

@@ -78,18 +78,14 @@ protected:
     std::string Path(const char* name) const { return dir_ + "/" + name; }
     void Start(const char* name = "out.csv") {
         desktop_.save_paths.push_back(Path(name));
-        Model().btnActionClick();
+        Model().StartClicked();
     }
     // The worker writes the file and hands over.
     void HandOver(const RunOutcome& outcome) {
         std::ofstream(Utf8Path(Model().OutputPath())) << "header\r\n";
-        Model().SyncFinish(outcome);
+        Model().OnRunFinished(outcome);
     }
-    bool CloseWindow() {
-        bool can_close = true;
-        Model().FormCloseQuery(can_close);
-        return can_close;
-    }
+    bool CloseWindow() { return Model().CloseRequested(); }
 
     std::string dir_;
     FakeWindow window_;
@@ -101,7 +97,7 @@ protected:
 TEST_F(RunModelTest, StartPutsTheWindowIntoItsRunningStateAndStartsOneWorker) {
     std::ofstream(Path("data.csv")) << "old";
     desktop_.save_paths.push_back(Path("data"));
-    Model().btnActionClick();
+    EXPECT_TRUE(Model().StartClicked());
 
     ASSERT_EQ(worker_.started.size(), 1u);
     const RunConfig& config = worker_.started[0];
@@ -122,7 +118,7 @@ TEST_F(RunModelTest, StartPutsTheWindowIntoItsRunningStateAndStartsOneWorker) {
     EXPECT_EQ(window_.bar_position, 0);
     EXPECT_EQ(window_.repaints, 1);
     EXPECT_TRUE(Model().Running());
-    EXPECT_EQ(Model().Status(), RunStatus::Normal);
+    EXPECT_EQ(Model().CurrentStatus(), RunStatus::Normal);
 }
 
 // The dialog opens where the user saved last time, even after a restart;
@@ -131,7 +127,7 @@ TEST_F(RunModelTest, SaveDialogOpensInTheLastFolder) {
     const std::string folder = Path("結果");
     fs::create_directories(Utf8Path(folder));
     desktop_.save_paths.push_back(folder + "/a.csv");
-    Model().btnActionClick();
+    Model().StartClicked();
     HandOver(Records(0));
     model_.reset();
     Start();
@@ -219,7 +215,7 @@ TEST_F(RunModelTest, StartRefusals) {
         window_.ticked = c.ticked;
         setenv("PALVENOR_SITE_BASE", c.site_base, 1);
         desktop_.save_paths.push_back(c.pick_file ? std::optional(Path("x.csv")) : std::nullopt);
-        Model().btnActionClick();
+        Model().StartClicked();
         EXPECT_EQ(desktop_.Messages(), c.shown);
         EXPECT_TRUE(worker_.started.empty());
         EXPECT_TRUE(window_.Untouched());
@@ -230,12 +226,12 @@ TEST_F(RunModelTest, StartRefusals) {
 TEST_F(RunModelTest, ProgressShowsOnTheLabelsAndTheLauncher) {
     desktop_.taskbar_ready = true;
     Start();
-    Model().SyncInitProgress(2);
-    Model().SyncStepArea();
-    Model().SyncShowCount(3, 3, 25);
+    Model().OnRunStarted(2);
+    Model().OnAreaStarted();
+    Model().OnEntryDone(3, 3, 25);
     EXPECT_EQ(window_.status, "3/25 件 取得中");
     EXPECT_EQ(window_.status2, AreaNames[3]);
-    Model().SyncStepArea();
+    Model().OnAreaStarted();
     desktop_.answers.push_back({MsgAnswer::No, {}});
     HandOver(Records(3));
     std::vector<std::pair<std::int64_t, std::int64_t>> values;
@@ -292,13 +288,13 @@ TEST_F(RunModelTest, BarFollowsTheEntriesOfTheAreaInWork) {
         desktop_ = ScriptedDesktop();
         model_.reset();
         Start();
-        Model().SyncInitProgress(c.areas);
+        Model().OnRunStarted(c.areas);
         EXPECT_EQ(window_.bar_maximum, c.areas * RunModel::kBarStepsPerArea);
         for (const Step& step : c.steps) {
             if (step.area < 0) {
-                Model().SyncStepArea();
+                Model().OnAreaStarted();
             } else {
-                Model().SyncShowCount(step.area, step.done, step.total);
+                Model().OnEntryDone(step.area, step.done, step.total);
             }
             EXPECT_EQ(window_.bar_position, step.position);
         }
@@ -306,7 +302,7 @@ TEST_F(RunModelTest, BarFollowsTheEntriesOfTheAreaInWork) {
         outcome.stopped = c.stopped;
         if (c.stopped) {
             desktop_.answers.push_back({MsgAnswer::Yes, {}});
-            Model().btnCancelClick();
+            Model().CancelClicked();
         } else {
             desktop_.answers.push_back({MsgAnswer::No, [&] {
                                             // What the user sees behind the question.
@@ -344,7 +340,7 @@ TEST_F(RunModelTest, EndWithRecordsBeepsAlertsAndOffersTheFile) {
             EXPECT_EQ(desktop_.calls.back().path, Path("out.csv"));
         }
         EXPECT_TRUE(window_.EndShown("完了", "5 件"));
-        EXPECT_EQ(Model().Status(), RunStatus::Normal);
+        EXPECT_EQ(Model().CurrentStatus(), RunStatus::Normal);
     }
 }
 
@@ -482,12 +478,12 @@ TEST_F(RunModelTest, EndOfRunIsToldInTheWindow) {
         desktop_.taskbar_ready = true;
         model_.reset();
         Start("弁理士一覧.csv");
-        Model().SyncInitProgress(2);
-        Model().SyncStepArea();
-        Model().SyncShowCount(0, 3, 10);
+        Model().OnRunStarted(2);
+        Model().OnAreaStarted();
+        Model().OnEntryDone(0, 3, 10);
         if (c.cancelled) {
             desktop_.answers.push_back({MsgAnswer::Yes, {}});
-            Model().btnCancelClick();
+            Model().CancelClicked();
         }
         const size_t before = desktop_.Messages().size();
         int boxes_seen = 0;
@@ -526,7 +522,7 @@ TEST_F(RunModelTest, LastFolderIsOneAFileWasMadeIn) {
     fs::create_directories(Utf8Path(folder));
     const auto offered = [this] {
         desktop_.save_paths.push_back(std::nullopt);
-        Model().btnActionClick();
+        EXPECT_FALSE(Model().StartClicked());
         return desktop_.calls.back().save.folder;
     };
     // The chosen name is taken by a file the start cannot replace: no run.
@@ -540,21 +536,21 @@ TEST_F(RunModelTest, LastFolderIsOneAFileWasMadeIn) {
     ASSERT_EQ(mkfifo(taken.c_str(), 0600), 0);
 #endif
     desktop_.save_paths.push_back(taken);
-    Model().btnActionClick();
+    EXPECT_FALSE(Model().StartClicked());
     fs::permissions(Utf8Path(taken), fs::perms::owner_write, fs::perm_options::add);
     EXPECT_TRUE(worker_.started.empty());
     EXPECT_EQ(desktop_.Messages().size(), 1u);  // why the file was not replaced
     EXPECT_EQ(offered(), "");
     // The worker could not make the file.
     desktop_.save_paths.push_back(folder + "/結果.csv");
-    Model().btnActionClick();
+    Model().StartClicked();
     RunOutcome not_made;
     not_made.output_opened = false;
-    Model().SyncFinish(not_made);
+    Model().OnRunFinished(not_made);
     EXPECT_EQ(offered(), "");
     // A run that made its file.
     desktop_.save_paths.push_back(folder + "/結果.csv");
-    Model().btnActionClick();
+    Model().StartClicked();
     desktop_.answers.push_back({MsgAnswer::No, {}});
     HandOver(Records(3));
     EXPECT_EQ(offered(), folder + "/");
@@ -563,7 +559,7 @@ TEST_F(RunModelTest, LastFolderIsOneAFileWasMadeIn) {
 TEST_F(RunModelTest, EndWithoutRecords) {
     Start();
     HandOver(Records(0));
-    EXPECT_EQ(Model().Status(), RunStatus::NothingFound);
+    EXPECT_EQ(Model().CurrentStatus(), RunStatus::NothingFound);
     EXPECT_EQ(desktop_.Messages(), (std::vector{kNothingFoundShown}));
     EXPECT_EQ(desktop_.Count(Kind::Beep), 0);
     EXPECT_TRUE(window_.EndShown("該当なし", "0 件"));
@@ -617,9 +613,9 @@ TEST_F(RunModelTest, CancelTable) {
             if (answer != MsgAnswer::Ok) {
                 desktop_.answers.push_back({answer, {}});
             }
-            Model().btnCancelClick();
+            Model().CancelClicked();
         }
-        EXPECT_EQ(Model().Status(), c.status);
+        EXPECT_EQ(Model().CurrentStatus(), c.status);
         EXPECT_EQ(worker_.stop_requests, c.stop_requests);
         EXPECT_EQ(static_cast<int>(desktop_.Messages().size()), c.questions);
         // Until the worker hands over, the window stays as it was.
@@ -640,13 +636,13 @@ TEST_F(RunModelTest, CancelTable) {
 TEST_F(RunModelTest, StoppedRunEndsSilently) {
     Start();
     desktop_.answers.push_back({MsgAnswer::Yes, {}});
-    Model().btnCancelClick();
+    EXPECT_TRUE(Model().CancelClicked());
     RunOutcome outcome = Records(1);
     outcome.stopped = true;
     HandOver(outcome);
     EXPECT_EQ(desktop_.Messages(), (std::vector{kCancelAsked}));
     EXPECT_TRUE(window_.EndShown("中断", "1 件"));
-    EXPECT_EQ(Model().Status(), RunStatus::Stopped);
+    EXPECT_EQ(Model().CurrentStatus(), RunStatus::Stopped);
     EXPECT_EQ(desktop_.Count(Kind::BusyCursor), desktop_.Count(Kind::RestoreCursor));
 }
 
@@ -655,10 +651,10 @@ TEST_F(RunModelTest, StoppedRunEndsSilently) {
 TEST_F(RunModelTest, CancelBeforeTheQueuedHandOverEndsTheRunOnce) {
     Start();
     desktop_.answers.push_back({MsgAnswer::No, {}});
-    Model().btnCancelClick();
+    EXPECT_FALSE(Model().CancelClicked());
     desktop_.answers.push_back({MsgAnswer::Yes, {}});
     HandOver(Records(4));
-    Model().btnCancelClick();  // after the end: nothing
+    EXPECT_FALSE(Model().CancelClicked());  // after the end: nothing
     EXPECT_EQ(desktop_.Messages(), (std::vector{kCancelAsked, kDoneAsked}));
     EXPECT_EQ(desktop_.Count(Kind::Beep), 1);
     EXPECT_EQ(desktop_.Count(Kind::Alert), 1);
@@ -674,16 +670,16 @@ TEST_F(RunModelTest, HandOverWhileTheCancelQuestionIsOpen) {
     int boxes_open_at_end = -1;
     desktop_.answers.push_back({MsgAnswer::Yes, [&] { HandOver(Records(2)); }});
     desktop_.answers.push_back({MsgAnswer::No, [&] { boxes_open_at_end = desktop_.open_boxes; }});
-    Model().btnCancelClick();
+    Model().CancelClicked();
     EXPECT_EQ(desktop_.Messages(), (std::vector{kCancelAsked, kDoneAsked}));
     EXPECT_EQ(desktop_.Count(Kind::Dismiss), 1);
     EXPECT_EQ(boxes_open_at_end, 1);  // the completion question alone
     EXPECT_EQ(worker_.stop_requests, 0);
-    EXPECT_EQ(Model().Status(), RunStatus::Normal);
+    EXPECT_EQ(Model().CurrentStatus(), RunStatus::Normal);
     EXPECT_TRUE(window_.EndShown("完了", "2 件"));
     // The next run starts afresh.
     Start("second.csv");
-    EXPECT_EQ(Model().Status(), RunStatus::Normal);
+    EXPECT_EQ(Model().CurrentStatus(), RunStatus::Normal);
     EXPECT_EQ(worker_.started.size(), 2u);
 }
 
@@ -712,7 +708,7 @@ TEST_F(RunModelTest, HandOverWhileTheCloseQuestionIsOpen) {
             EXPECT_EQ(window_.event_loop_ended, 0);
             EXPECT_TRUE(window_.EndShown("完了", "2 件"));
         }
-        Model().SyncFinish(Records(2));  // a stray second hand-over changes nothing
+        Model().OnRunFinished(Records(2));  // a stray second hand-over changes nothing
         EXPECT_EQ(desktop_.Count(Kind::Message), answer == MsgAnswer::Yes ? 1 : 2);
     }
 }
@@ -730,14 +726,14 @@ TEST_F(RunModelTest, CloseDuringARun) {
         EXPECT_EQ(window_.settings_saved, 0);
         EXPECT_TRUE(window_.RunningState());
         if (answer == MsgAnswer::No) {
-            EXPECT_EQ(Model().Status(), RunStatus::Normal);
+            EXPECT_EQ(Model().CurrentStatus(), RunStatus::Normal);
             EXPECT_EQ(worker_.stop_requests, 0);
             desktop_.answers.push_back({MsgAnswer::No, {}});
             HandOver(Records(1));
             EXPECT_EQ(window_.event_loop_ended, 0);
             continue;
         }
-        EXPECT_EQ(Model().Status(), RunStatus::Closing);
+        EXPECT_EQ(Model().CurrentStatus(), RunStatus::Closing);
         EXPECT_EQ(worker_.stop_requests, 1);
         HandOver(Records(1));
         // Ended through the run's end: settings saved, no completion message.
@@ -777,7 +773,7 @@ TEST_F(RunModelTest, CloseWhenIdleSavesAndCloses) {
 TEST_F(RunModelTest, HandOverAfterShutdownChangesNothing) {
     Start();
     Model().Shutdown();
-    Model().SyncFinish(Records(3));
+    Model().OnRunFinished(Records(3));
     EXPECT_TRUE(desktop_.Messages().empty());
     EXPECT_EQ(window_.event_loop_ended, 0);
 }

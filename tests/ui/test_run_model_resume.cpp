@@ -35,10 +35,10 @@ class StoppingHost : public RunHost {
 public:
     explicit StoppingHost(int stop_after) : stop_after_(stop_after) {}
     bool StopRequested() override { return stop_after_ >= 0 && shown_ >= stop_after_; }
-    void SyncInitProgress(const RunCounters&) override {}
-    void SyncStepArea(const RunCounters&) override {}
-    void SyncShowCount(const RunCounters&) override { ++shown_; }
-    void SyncFinish(const RunOutcome&) override {}
+    void OnRunStarted(const RunCounters&) override {}
+    void OnAreaStarted(const RunCounters&) override {}
+    void OnEntryDone(const RunCounters&) override { ++shown_; }
+    void OnRunFinished(const RunOutcome&) override {}
 
 private:
     int stop_after_;
@@ -107,16 +107,16 @@ protected:
     void StartAndRun(int stop_after) {
         desktop_.save_paths.push_back(Csv());
         const size_t workers = worker_.started.size();
-        model_.btnActionClick();
+        model_.StartClicked();
         if (worker_.started.size() == workers) {
             return;
         }
         if (stop_after >= 0) {
             desktop_.answers.push_back({MsgAnswer::Yes, nullptr});
-            model_.btnCancelClick();
+            model_.CancelClicked();
         }
         StoppingHost host(stop_after);
-        model_.SyncFinish(Execute(worker_.started.back(), host));
+        model_.OnRunFinished(Execute(worker_.started.back(), host));
     }
 
     fs::path dir_;

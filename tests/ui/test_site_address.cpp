@@ -104,11 +104,11 @@ protected:
     }
     void Start() {
         desktop_.save_paths.push_back(root_ + "/取得 結果/弁理士一覧.csv");
-        Model().btnActionClick();
+        Model().StartClicked();
     }
     void HandOver(const RunOutcome& outcome) {
         std::ofstream(Utf8Path(Model().OutputPath())) << "header\r\n";
-        Model().SyncFinish(outcome);
+        Model().OnRunFinished(outcome);
     }
     std::string Reason(const RunOutcome& outcome) const {
         return outcome.site_lost ? DescribeSiteLost(*outcome.site_lost)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/system/text_file.h"
-#include "core/text/ansi_text.h"
+#include "core/text/cp932_text.h"
 
 namespace palvenor {
 

@@ -11,7 +11,7 @@
 #include "core/download/download.h"
 #include "core/download/download_answer.h"
 #include "core/system/environment.h"
-#include "core/text/ansi_text.h"
+#include "core/text/cp932_text.h"
 
 namespace palvenor {
 namespace {

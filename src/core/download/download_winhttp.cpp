@@ -29,7 +29,7 @@
 #include "core/download/pem_certificate_windows.h"
 #include "core/download/user_agent.h"
 #include "core/system/system_message_windows.h"
-#include "core/text/ansi_text.h"
+#include "core/text/cp932_text.h"
 #include "core/text/wide_text.h"
 
 namespace palvenor {

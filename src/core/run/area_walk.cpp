@@ -51,7 +51,7 @@ bool Understood(RunContext& run, const ResultListReader& reader, const std::stri
     if (run.StopRequested() && !reader.FoundMarker()) {
         return true;  // the scan was stopped before it could tell
     }
-    const bool understood = reader.FoundMarker() && reader.HitTotal() >= 0;
+    const bool understood = reader.FoundMarker() && reader.AnnouncedCount() >= 0;
     run.forms.NoteList(understood, address);
     if (!understood) {
         CountNotUnderstood(run, address);
@@ -63,15 +63,16 @@ bool Understood(RunContext& run, const ResultListReader& reader, const std::stri
 bool WalkEntries(RunContext& run, const std::vector<ListEntry>& entries) {
     RunCounters& counters = run.counters;
     const size_t start = ResumeStart(run, entries);
-    counters.HitDone = static_cast<int>(start);
-    for (size_t i = start; i < entries.size() && counters.HitDone < counters.HitTotal; ++i) {
+    counters.entries_done = static_cast<int>(start);
+    for (size_t i = start; i < entries.size() && counters.entries_done < counters.entries_announced;
+         ++i) {
         const ListEntry& entry = entries[i];
         const bool settled = !HasIdentity(entry) ||
                              ScanDetailPage(run, DetailQuery(entry.office_serial, entry.serial));
-        ++counters.HitDone;
-        run.host.SyncShowCount(counters);
+        ++counters.entries_done;
+        run.host.OnEntryDone(counters);
         NoteEntryDone(run, entry, settled);
-        if (counters.HitDone < counters.HitTotal && run.StopRequested()) {
+        if (counters.entries_done < counters.entries_announced && run.StopRequested()) {
             return false;
         }
     }
@@ -81,19 +82,19 @@ bool WalkEntries(RunContext& run, const std::vector<ListEntry>& entries) {
 }  // namespace
 
 bool ScanResultList(RunContext& run, const std::string& area_query) {
-    run.counters.HitTotal = 0;
-    run.counters.HitDone = 0;
+    run.counters.entries_announced = 0;
+    run.counters.entries_done = 0;
     const StopCheck stop = [&run] { return run.StopRequested(); };
     ResultListReader reader(stop);
     const std::string address = ResultListAddress(run.config.site_base, area_query);
     const bool came =
         FetchPageLines(run, address, [&reader](std::string_view line) { reader.AddLine(line); });
     NoteListFetched(run, run.last_page_answered && (!came || Understood(run, reader, address)));
-    run.counters.HitTotal = reader.HitTotal();
+    run.counters.entries_announced = reader.AnnouncedCount();
     if (run.StopRequested()) {
         return false;
     }
-    return run.counters.HitTotal <= 0 || WalkEntries(run, reader.Entries());
+    return run.counters.entries_announced <= 0 || WalkEntries(run, reader.Entries());
 }
 
 }  // namespace palvenor

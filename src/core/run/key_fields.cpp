@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/system/text_file.h"
-#include "core/text/ansi_text.h"
+#include "core/text/cp932_text.h"
 
 namespace palvenor {
 

@@ -30,7 +30,7 @@ std::string HeaderLine() {
         if (i > 0) {
             line += ',';
         }
-        AppendQuoted(line, Utf8ToAnsi(ColumnNames[i]));
+        AppendQuoted(line, Utf8ToCp932(ColumnNames[i]));
     }
     return line;
 }

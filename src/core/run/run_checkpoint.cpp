@@ -78,7 +78,7 @@ void NoteListFetched(RunContext& run, bool settled) {
 }
 
 void NoteEntryDone(RunContext& run, const ListEntry& entry, bool answered) {
-    run.position.entries_done = run.counters.HitDone;
+    run.position.entries_done = run.counters.entries_done;
     run.position.last_entry = entry;
     if (answered) {
         Checkpoint(run, false);

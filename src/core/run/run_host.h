@@ -15,10 +15,10 @@ namespace palvenor {
 // Progress counters. Written by the run, read by the callbacks (and, for the
 // command line's display, from another thread), hence atomic.
 struct RunCounters {
-    std::atomic<int> AreaTotal{0};    // areas in the run
-    std::atomic<int> CurrentArea{0};  // list index of the area in work
-    std::atomic<int> HitTotal{0};     // entries the area announces; -1 not a number
-    std::atomic<int> HitDone{0};      // entry lines of the area handled so far
+    std::atomic<int> area_count{0};         // areas in the run
+    std::atomic<int> current_area{0};       // list index of the area in work
+    std::atomic<int> entries_announced{0};  // entries the area announces; -1 not a number
+    std::atomic<int> entries_done{0};       // entry lines of the area handled so far
 };
 
 // A continued run found the list of the area it stopped in without the last
@@ -86,14 +86,14 @@ public:
     // Polled between page lines, entries and areas.
     virtual bool StopRequested() = 0;
 
-    // Once, after the header and before the first area (AreaTotal set).
-    virtual void SyncInitProgress(const RunCounters& counters) = 0;
-    // At the start of each area (CurrentArea set).
-    virtual void SyncStepArea(const RunCounters& counters) = 0;
-    // After each entry line of an area (HitTotal set, HitDone raised).
-    virtual void SyncShowCount(const RunCounters& counters) = 0;
+    // Once, after the header and before the first area (area_count set).
+    virtual void OnRunStarted(const RunCounters& counters) = 0;
+    // At the start of each area (current_area set).
+    virtual void OnAreaStarted(const RunCounters& counters) = 0;
+    // After each entry line of an area (entries_announced set, entries_done raised).
+    virtual void OnEntryDone(const RunCounters& counters) = 0;
     // Exactly once, the run's last action: output closed, page file removed.
-    virtual void SyncFinish(const RunOutcome& outcome) = 0;
+    virtual void OnRunFinished(const RunOutcome& outcome) = 0;
 };
 
 }  // namespace palvenor

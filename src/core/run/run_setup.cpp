@@ -10,6 +10,7 @@
 #include "core/site/site.h"
 #include "core/system/environment.h"
 #include "core/system/file_names.h"
+#include "core/system/file_system.h"
 
 namespace palvenor {
 
@@ -124,6 +125,14 @@ Result<RunConfig> AssembleRun(const RunInputs& inputs) {
     config.areas = std::move(areas);
     config.site_base = *std::move(site_base);
     return config;
+}
+
+Status RemoveOldOutput(const std::string& path) {
+    Status removed = RemoveFile(path);
+    if (!removed.ok() && removed.error().kind == ErrorKind::kNoSuchFile) {
+        return {};
+    }
+    return removed;
 }
 
 }  // namespace palvenor

@@ -67,4 +67,9 @@ std::string PreparePageFile();
 // CheckSameRun.
 Result<RunConfig> AssembleRun(const RunInputs& inputs);
 
+// Removes the file an earlier run left at path, before a run that starts
+// afresh there: the run never mixes with an older file's records. No file at
+// path is no failure; a file that cannot go is.
+Status RemoveOldOutput(const std::string& path);
+
 }  // namespace palvenor

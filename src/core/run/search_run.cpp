@@ -83,12 +83,12 @@ void RunSearch(RunContext& run) {
     if (!OpenOutput(run)) {
         return;
     }
-    run.counters.AreaTotal = static_cast<int>(areas.size());
-    run.host.SyncInitProgress(run.counters);
+    run.counters.area_count = static_cast<int>(areas.size());
+    run.host.OnRunStarted(run.counters);
     for (size_t i = 0; i < areas.size(); ++i) {
         const int area = areas[i];
-        run.counters.CurrentArea = area;
-        run.host.SyncStepArea(run.counters);
+        run.counters.current_area = area;
+        run.host.OnAreaStarted(run.counters);
         if (area < run.position.area) {
             continue;  // done by an earlier run
         }
@@ -137,7 +137,7 @@ RunOutcome Execute(const RunConfig& config, RunHost& host) {
         run.outcome.empty_fields = CountEmptyKeyFields(config.output_path);
     }
     run.page_file.Remove();
-    host.SyncFinish(run.outcome);
+    host.OnRunFinished(run.outcome);
     return run.outcome;
 }
 

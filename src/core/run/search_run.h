@@ -38,9 +38,9 @@ struct RunConfig {
 
 // Opens the output, writes the header (or, going on, cuts the output back to
 // the resume point), walks every area not yet done, keeping the journal,
-// closes the output, removes the page file and finally calls host.SyncFinish.
+// closes the output, removes the page file and finally calls host.OnRunFinished.
 // The journal goes when every area is done. Returns the outcome given to
-// SyncFinish.
+// OnRunFinished.
 RunOutcome Execute(const RunConfig& config, RunHost& host);
 
 }  // namespace palvenor

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/text/ansi_text.h"
 #include "core/text/cp932.h"
+#include "core/text/cp932_text.h"
 #include "core/text/text_clean.h"
 
 namespace palvenor {
@@ -21,20 +21,20 @@ struct SingleValue {
 
 // The labels of the detail page in code page 932, converted once.
 struct Labels {
-    std::string name_block = Utf8ToAnsi("■");
-    std::string address = Utf8ToAnsi("事務所所在地");
-    std::string postcode_mark = Utf8ToAnsi("〒");
-    std::string fields_handled = Utf8ToAnsi("特許庁保有取扱分野情報");
+    std::string name_block = Utf8ToCp932("■");
+    std::string address = Utf8ToCp932("事務所所在地");
+    std::string postcode_mark = Utf8ToCp932("〒");
+    std::string fields_handled = Utf8ToCp932("特許庁保有取扱分野情報");
     std::vector<SingleValue> singles = {
-        {Utf8ToAnsi("電話番号"), 2, Column::Phone, true},
-        {Utf8ToAnsi("FAX番号"), 2, Column::Fax, true},
-        {Utf8ToAnsi("当該事務所における弁理士の就業形態"), 2, Column::WorkForm, true},
-        {Utf8ToAnsi("専門分野"), 2, Column::Specialities, false},
-        {Utf8ToAnsi("登録番号"), 2, Column::RegistrationNumber, true},
-        {Utf8ToAnsi("登録年月日"), 2, Column::RegistrationDate, true},
-        {Utf8ToAnsi("通算登録期間"), 2, Column::RegistrationPeriod, true},
-        {Utf8ToAnsi("資格取得事由"), 1, Column::QualificationGround, true},
-        {Utf8ToAnsi("その他資格"), 2, Column::OtherQualifications, true},
+        {Utf8ToCp932("電話番号"), 2, Column::Phone, true},
+        {Utf8ToCp932("FAX番号"), 2, Column::Fax, true},
+        {Utf8ToCp932("当該事務所における弁理士の就業形態"), 2, Column::WorkForm, true},
+        {Utf8ToCp932("専門分野"), 2, Column::Specialities, false},
+        {Utf8ToCp932("登録番号"), 2, Column::RegistrationNumber, true},
+        {Utf8ToCp932("登録年月日"), 2, Column::RegistrationDate, true},
+        {Utf8ToCp932("通算登録期間"), 2, Column::RegistrationPeriod, true},
+        {Utf8ToCp932("資格取得事由"), 1, Column::QualificationGround, true},
+        {Utf8ToCp932("その他資格"), 2, Column::OtherQualifications, true},
     };
 };
 

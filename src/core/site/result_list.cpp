@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "core/text/ansi_text.h"
 #include "core/text/cp932.h"
+#include "core/text/cp932_text.h"
 #include "core/text/text_clean.h"
 
 namespace palvenor {
@@ -15,7 +15,7 @@ bool IsMarkerLine(std::string_view line) {
 }
 
 const std::string& CountMark() {
-    static const std::string mark = Utf8ToAnsi("件");
+    static const std::string mark = Utf8ToCp932("件");
     return mark;
 }
 
@@ -60,7 +60,7 @@ bool IsEntryLine(std::string_view line) {
 void ReadSerials(std::string_view line, std::string& office_serial, std::string& serial) {
     office_serial.clear();
     serial.clear();
-    std::string s = Utf8ToAnsi(TrimView(line));
+    std::string s = Utf8ToCp932(TrimView(line));
     if (SkipToValue(s) && TakeQuoted(s, office_serial) && SkipToValue(s)) {
         TakeQuoted(s, serial);
     }
@@ -75,7 +75,7 @@ void ResultListReader::AddLine(std::string_view line) {
         if (IsMarkerLine(line)) {
             counting_ = false;
             found_marker_ = true;
-            hit_total_ = has_previous_ ? ReadCount(previous_) : 0;
+            announced_count_ = has_previous_ ? ReadCount(previous_) : 0;
         } else if (stop_()) {
             counting_ = false;
         } else {

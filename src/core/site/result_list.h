@@ -31,7 +31,7 @@ public:
 
     // The number of entries announced on the line before the first marker
     // line: 0 when none is announced, -1 when the count is not a number.
-    int HitTotal() const { return hit_total_; }
+    int AnnouncedCount() const { return announced_count_; }
     // Whether a marker line came: a list without one is not in the form the
     // scan knows.
     bool FoundMarker() const { return found_marker_; }
@@ -43,7 +43,7 @@ private:
     bool has_previous_ = false;
     bool found_marker_ = false;
     std::string previous_;
-    int hit_total_ = 0;
+    int announced_count_ = 0;
     std::vector<ListEntry> entries_;
 };
 

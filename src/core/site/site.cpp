@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "core/config/areas.h"
-#include "core/text/ansi_text.h"
+#include "core/text/cp932_text.h"
 #include "core/text/text_clean.h"
 
 namespace palvenor {

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "core/system/system_message_windows.h"
-#include "core/text/ansi_text.h"
+#include "core/text/cp932_text.h"
 #include "core/text/wide_text.h"
 
 namespace palvenor {

@@ -16,7 +16,7 @@ const CodeTable& Table() {
 }
 
 // Writes code at out and returns the position behind it.
-char* PutCode(char* out, AnsiCode code) {
+char* PutCode(char* out, Cp932Code code) {
     if (code > 0xFF) {
         *out++ = static_cast<char>(code >> 8);
     }
@@ -80,7 +80,7 @@ std::unique_ptr<CodeTable> BuildCodeTable() {
     const SystemForm system_form = OpenSystemForm();
     for (char32_t code_point = 0; code_point < kBmpSize; ++code_point) {
         if (code_point < 0x80) {
-            (*table)[code_point] = static_cast<AnsiCode>(code_point);
+            (*table)[code_point] = static_cast<Cp932Code>(code_point);
         } else if (IsSurrogate(code_point)) {
             (*table)[code_point] = kQuestionMark;
         } else {
@@ -90,15 +90,15 @@ std::unique_ptr<CodeTable> BuildCodeTable() {
     return table;
 }
 
-std::string Utf8ToAnsi(std::string_view utf8) {
+std::string Utf8ToCp932(std::string_view utf8) {
     std::string out;
-    Utf8ToAnsi(utf8, out);
+    Utf8ToCp932(utf8, out);
     return out;
 }
 
 constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 
-void Utf8ToAnsi(std::string_view utf8, std::string& out) {
+void Utf8ToCp932(std::string_view utf8, std::string& out) {
     const CodeTable& table = Table();
     // No character takes more bytes in code page 932 than in UTF-8.
     out.resize(utf8.size());

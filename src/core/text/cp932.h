@@ -9,12 +9,12 @@ namespace palvenor {
 
 // UTF-8 to code page 932. Unmappable characters become best-fit bytes or "?".
 // Ill-formed input follows the rules documented in cp932.cpp.
-std::string Utf8ToAnsi(std::string_view utf8);
+std::string Utf8ToCp932(std::string_view utf8);
 // The same into out (its buffer is reused: for loops over many lines).
-void Utf8ToAnsi(std::string_view utf8, std::string& out);
+void Utf8ToCp932(std::string_view utf8, std::string& out);
 
 // Code page 932 to UTF-8, for showing engine texts to people. Bytes that do not
 // decode become U+FFFD.
-std::string AnsiToUtf8(std::string_view ansi);
+std::string Cp932ToUtf8(std::string_view cp932);
 
 }  // namespace palvenor

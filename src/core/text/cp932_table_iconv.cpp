@@ -14,7 +14,7 @@ namespace {
 
 struct Override {
     char32_t code_point;
-    AnsiCode code;
+    Cp932Code code;
 };
 
 // Where the Windows conversion and glibc's CP932 disagree. The Windows table has
@@ -44,7 +44,7 @@ constexpr Override kWindowsOverrides[] = {
 };
 
 // The Windows form where glibc's differs, or null.
-const AnsiCode* WindowsOverride(char32_t code_point) {
+const Cp932Code* WindowsOverride(char32_t code_point) {
     const auto* end = std::end(kWindowsOverrides);
     const auto* found = std::lower_bound(
         std::begin(kWindowsOverrides), end, code_point,
@@ -69,7 +69,7 @@ IconvHandle OpenIconv(const char* to, const char* from) {
 }
 
 // glibc's own form of one code point, or "?" when it has none.
-AnsiCode IconvCode(iconv_t descriptor, char32_t code_point) {
+Cp932Code IconvCode(iconv_t descriptor, char32_t code_point) {
     char in[4] = {static_cast<char>(code_point & 0xFF), static_cast<char>(code_point >> 8), 0, 0};
     char out[8];
     char* in_ptr = in;
@@ -85,7 +85,7 @@ AnsiCode IconvCode(iconv_t descriptor, char32_t code_point) {
         case 1:
             return bytes[0];
         case 2:
-            return static_cast<AnsiCode>(bytes[0] << 8 | bytes[1]);
+            return static_cast<Cp932Code>(bytes[0] << 8 | bytes[1]);
         default:
             return kQuestionMark;
     }
@@ -98,23 +98,23 @@ AnsiCode IconvCode(iconv_t descriptor, char32_t code_point) {
 SystemForm OpenSystemForm() {
     std::shared_ptr<iconv_t> descriptor = OpenIconv("CP932", "UTF-32LE");
     return [descriptor](char32_t code_point) {
-        if (const AnsiCode* corrected = WindowsOverride(code_point)) {
+        if (const Cp932Code* corrected = WindowsOverride(code_point)) {
             return *corrected;
         }
         return descriptor ? IconvCode(*descriptor, code_point) : kQuestionMark;
     };
 }
 
-std::string AnsiToUtf8(std::string_view ansi) {
+std::string Cp932ToUtf8(std::string_view cp932) {
     static constexpr char kReplacement[] = "\xEF\xBF\xBD";
     IconvHandle descriptor = OpenIconv("UTF-8", "CP932");
     if (!descriptor) {
-        return std::string(ansi);
+        return std::string(cp932);
     }
     std::string out;
     char buffer[256];
-    char* in_ptr = const_cast<char*>(ansi.data());
-    size_t in_left = ansi.size();
+    char* in_ptr = const_cast<char*>(cp932.data());
+    size_t in_left = cp932.size();
     while (in_left > 0) {
         char* out_ptr = buffer;
         size_t out_left = sizeof buffer;

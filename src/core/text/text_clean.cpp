@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/text/ansi_text.h"
 #include "core/text/cp932.h"
+#include "core/text/cp932_text.h"
 
 namespace palvenor {
 namespace {
@@ -112,7 +112,7 @@ std::string CleanCell(std::string_view utf8_line) {
 }
 
 void CleanCell(std::string_view utf8_line, std::string& cell) {
-    Utf8ToAnsi(TrimView(utf8_line), cell);
+    Utf8ToCp932(TrimView(utf8_line), cell);
     StripTagsInPlace(cell);
     const std::string_view trimmed = TrimView(cell);
     const size_t lead = static_cast<size_t>(trimmed.data() - cell.data());

@@ -136,7 +136,7 @@ TEST_F(RunJournalTest, WholeRunRemovesAJournalItCouldNotWrite) {
     const std::string whole = WholeRun();
     RecordingHost stopping;
     stopping.stop_after = [](const RecordingHost::Event& e) {
-        return e.kind == "count" && e.current_area == 12 && e.hit_done == 1;
+        return e.kind == "count" && e.current_area == 12 && e.entries_done == 1;
     };
     ASSERT_TRUE(Execute(config_, stopping).resumable);
     // The fresh journal is written beside the old one first; a folder in its
@@ -188,7 +188,7 @@ TEST_F(RunJournalTest, JournalUnderThePathAsSpelledStillGoesOn) {
     const std::string whole = WholeRun();
     RecordingHost stopping;
     stopping.stop_after = [](const RecordingHost::Event& e) {
-        return e.kind == "count" && e.current_area == 12 && e.hit_done == 2;
+        return e.kind == "count" && e.current_area == 12 && e.entries_done == 2;
     };
     ASSERT_TRUE(Execute(config_, stopping).resumable);
     std::filesystem::rename(names.front(), names.back());

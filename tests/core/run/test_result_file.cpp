@@ -36,7 +36,7 @@ TEST_F(ResultFileTest, HeaderOnly) {
     // Sixteen quoted names, no comma after the last one.
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), ','), 15);
     EXPECT_EQ(bytes.substr(bytes.size() - 3), "\"\r\n");
-    EXPECT_NE(bytes.find(Utf8ToAnsi("\"通算登録機関\"")), std::string::npos);
+    EXPECT_NE(bytes.find(Utf8ToCp932("\"通算登録機関\"")), std::string::npos);
     EXPECT_NE(bytes.find("\"FAX"), std::string::npos);
 }
 

@@ -243,7 +243,7 @@ TEST_F(SearchRunTest, RedirectFromHttpsToHttpIsRefused) {
 TEST_F(SearchRunTest, StopBetweenEntries) {
     StartSite();
     host_.stop_after = [](const RecordingHost::Event& e) {
-        return e.kind == "count" && e.current_area == 12 && e.hit_done == 2;
+        return e.kind == "count" && e.current_area == 12 && e.entries_done == 2;
     };
     const RunOutcome outcome = Run();
     // Area 1's record, then two of area 12; area 52 never begun.
@@ -262,7 +262,7 @@ TEST_F(SearchRunTest, StopBetweenEntries) {
 TEST_F(SearchRunTest, StopBetweenAreas) {
     StartSite();
     host_.stop_after = [](const RecordingHost::Event& e) {
-        return e.kind == "count" && e.current_area == 1 && e.hit_done == e.hit_total;
+        return e.kind == "count" && e.current_area == 1 && e.entries_done == e.entries_announced;
     };
     const RunOutcome outcome = Run();
     EXPECT_EQ(outcome.records, 1);

@@ -6,8 +6,8 @@
 #include "core/run/detail_step.h"
 #include "core/site/record.h"
 #include "core/site/site.h"
-#include "core/text/ansi_text.h"
 #include "core/text/cp932.h"
+#include "core/text/cp932_text.h"
 #include "core/text/lines.h"
 #include "engine_fixture.h"
 
@@ -31,7 +31,7 @@ protected:
         EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n");
         std::vector<std::string> fields = RecordFields(csv.substr(0, csv.size() - 2));
         for (std::string& field : fields) {
-            field = AnsiToUtf8(field);
+            field = Cp932ToUtf8(field);
         }
         return fields;
     }

@@ -33,7 +33,7 @@ protected:
         ScanResultList(Context(), kAreaQuery);
         Output();
     }
-    int HitTotal() const { return run_->counters.HitTotal; }
+    int AnnouncedCount() const { return run_->counters.entries_announced; }
     int Counts() const {
         int n = 0;
         for (const auto& e : host_.events) {
@@ -59,7 +59,7 @@ protected:
 struct CountCase {
     const char* name;
     std::vector<std::string> lines;
-    int hit_total;
+    int entries_announced;
     bool understood = true;
 };
 
@@ -85,8 +85,8 @@ class CountCases : public ResultListTest, public ::testing::WithParamInterface<C
 
 TEST_P(CountCases, AnnouncedCount) {
     Scan(GetParam().lines);
-    EXPECT_EQ(HitTotal(), GetParam().hit_total);
-    if (HitTotal() <= 0) {
+    EXPECT_EQ(AnnouncedCount(), GetParam().entries_announced);
+    if (AnnouncedCount() <= 0) {
         EXPECT_EQ(Counts(), 0);
         EXPECT_TRUE(Details().empty());
     }
@@ -112,7 +112,7 @@ TEST_F(ResultListTest, ListAddressThenEveryDetailInOrder) {
     EXPECT_EQ(Details(),
               (std::vector<std::string>{DetailTarget("o2", "s2"), DetailTarget("o1", "s1"),
                                         DetailTarget("o3", "s3")}));
-    EXPECT_EQ(run_->counters.HitDone, 3);
+    EXPECT_EQ(run_->counters.entries_done, 3);
     EXPECT_EQ(run_->outcome.records, 3);
 }
 
@@ -139,8 +139,8 @@ TEST_F(ResultListTest, OnlyAnnouncedNumberOfEntries) {
 TEST_F(ResultListTest, FewerEntriesThanAnnounced) {
     Scan({"<p>100000件</p>", kMarker, Entry("o1", "s1"), Entry("o2", "s2")});
     EXPECT_EQ(Details().size(), 2u);
-    EXPECT_EQ(run_->counters.HitDone, 2);
-    EXPECT_EQ(HitTotal(), 100000);
+    EXPECT_EQ(run_->counters.entries_done, 2);
+    EXPECT_EQ(AnnouncedCount(), 100000);
 }
 
 TEST_F(ResultListTest, EntriesWithoutBothValuesAreCountedNotFetched) {
@@ -152,7 +152,7 @@ TEST_F(ResultListTest, EntriesWithoutBothValuesAreCountedNotFetched) {
           "<input name=\"office_serial\" value=\"o4\" value=\"s4>"});  // no closing quote
     EXPECT_EQ(Details(), (std::vector<std::string>{DetailTarget("o3", "s3")}));
     EXPECT_EQ(Counts(), 4);
-    EXPECT_EQ(run_->counters.HitDone, 4);
+    EXPECT_EQ(run_->counters.entries_done, 4);
 }
 
 TEST_F(ResultListTest, CounterShownAfterEachEntry) {
@@ -173,7 +173,7 @@ TEST_F(ResultListTest, StopEndsWalkAfterEntryInWork) {
 TEST_F(ResultListTest, UnreachableListYieldsNothing) {
     config_.site_base = "http://127.0.0.1:1";
     ScanResultList(Context(), kAreaQuery);
-    EXPECT_EQ(HitTotal(), 0);
+    EXPECT_EQ(AnnouncedCount(), 0);
     EXPECT_EQ(run_->outcome.failed_pages, 1);
     EXPECT_TRUE(host_.events.empty());
 }

@@ -15,12 +15,12 @@ class RecordingHost : public RunHost {
 public:
     struct Event {
         std::string kind;  // "init", "step", "count", "finish"
-        int area_total, current_area, hit_total, hit_done;
+        int area_count, current_area, entries_announced, entries_done;
 
         bool operator==(const Event&) const = default;
         friend void PrintTo(const Event& e, std::ostream* out) {
-            *out << e.kind << " areas " << e.area_total << " current " << e.current_area << " hits "
-                 << e.hit_done << "/" << e.hit_total;
+            *out << e.kind << " areas " << e.area_count << " current " << e.current_area << " hits "
+                 << e.entries_done << "/" << e.entries_announced;
         }
     };
 
@@ -35,10 +35,10 @@ public:
         stopped = stopped || stop_when();
         return stopped;
     }
-    void SyncInitProgress(const RunCounters& c) override { Record("init", c); }
-    void SyncStepArea(const RunCounters& c) override { Record("step", c); }
-    void SyncShowCount(const RunCounters& c) override { Record("count", c); }
-    void SyncFinish(const RunOutcome& outcome) override {
+    void OnRunStarted(const RunCounters& c) override { Record("init", c); }
+    void OnAreaStarted(const RunCounters& c) override { Record("step", c); }
+    void OnEntryDone(const RunCounters& c) override { Record("count", c); }
+    void OnRunFinished(const RunOutcome& outcome) override {
         ++finishes;
         last_outcome = outcome;
     }
@@ -51,7 +51,7 @@ public:
 
 private:
     void Record(const char* kind, const RunCounters& c) {
-        events.push_back({kind, c.AreaTotal, c.CurrentArea, c.HitTotal, c.HitDone});
+        events.push_back({kind, c.area_count, c.current_area, c.entries_announced, c.entries_done});
         if (stop_after(events.back())) {
             stopped = true;
         }

@@ -81,7 +81,7 @@ TEST(Cp932Table, WholeBmpMatchesWindows) {
             continue;
         }
         ++compared;
-        const std::string converted = Utf8ToAnsi(EncodeUtf8(code_point));
+        const std::string converted = Utf8ToCp932(EncodeUtf8(code_point));
         if (converted == expected[code_point]) {
             continue;
         }
@@ -97,18 +97,18 @@ TEST(Cp932Table, WholeBmpMatchesWindows) {
 struct ConversionCase {
     const char* name;
     std::string utf8;
-    std::string ansi;
+    std::string cp932;
 };
 
 void PrintTo(const ConversionCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class Utf8ToAnsiTest : public testing::TestWithParam<ConversionCase> {};
+class Utf8ToCp932Test : public testing::TestWithParam<ConversionCase> {};
 
-TEST_P(Utf8ToAnsiTest, Converts) {
+TEST_P(Utf8ToCp932Test, Converts) {
     const ConversionCase& c = GetParam();
-    EXPECT_EQ(Hex(Utf8ToAnsi(c.utf8)), Hex(c.ansi)) << c.name;
+    EXPECT_EQ(Hex(Utf8ToCp932(c.utf8)), Hex(c.cp932)) << c.name;
 }
 
 using namespace std::string_literals;
@@ -124,7 +124,7 @@ std::string CaseName(const testing::TestParamInfo<ConversionCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Mapped, Utf8ToAnsiTest,
+    Mapped, Utf8ToCp932Test,
     testing::Values(ConversionCase{"empty", "", ""}, ConversionCase{"ascii", "abc 123", "abc 123"},
                     ConversionCase{"nul", "a\0b"s, "a\0b"s},
                     ConversionCase{"kanji", "弁理士", "\x95\xD9\x97\x9D\x8E\x6D"},
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Well-formed sequences beyond the BMP keep the rest of the text; structural
 // breaks empty it; other ill-formed bytes turn into one "?" each.
 INSTANTIATE_TEST_SUITE_P(
-    IllFormed, Utf8ToAnsiTest,
+    IllFormed, Utf8ToCp932Test,
     testing::Values(ConversionCase{"emoji", "a😀b", "a?b"},
                     ConversionCase{"supplementary kanji", "𠮷野", "?\x96\xEC"},
                     ConversionCase{"two-byte cut short", "ab\xC3", ""},
@@ -188,29 +188,29 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"byte F8", "\xF8", "?"}),
     CaseName);
 
-TEST(AnsiToUtf8, RoundTripsJapaneseText) {
+TEST(Cp932ToUtf8, RoundTripsJapaneseText) {
     const std::string utf8 = "弁理士 東京都千代田区１－２－３ ｶﾀｶﾅ ①髙 (株) ￥表ソ";
-    const std::string ansi = Utf8ToAnsi(utf8);
-    ASSERT_FALSE(ansi.empty());
-    EXPECT_EQ(AnsiToUtf8(ansi), utf8);
+    const std::string cp932 = Utf8ToCp932(utf8);
+    ASSERT_FALSE(cp932.empty());
+    EXPECT_EQ(Cp932ToUtf8(cp932), utf8);
 }
 
-TEST(AnsiToUtf8, ReplacesUndecodableBytes) {
-    EXPECT_EQ(AnsiToUtf8(""), "");
-    EXPECT_EQ(AnsiToUtf8("a\x80"
-                         "b"),
+TEST(Cp932ToUtf8, ReplacesUndecodableBytes) {
+    EXPECT_EQ(Cp932ToUtf8(""), "");
+    EXPECT_EQ(Cp932ToUtf8("a\x80"
+                          "b"),
               "a\uFFFD"
               "b");
-    EXPECT_EQ(AnsiToUtf8("ab\x81"), "ab\uFFFD");
-    EXPECT_EQ(AnsiToUtf8("\x81 x"), "\uFFFD x");
+    EXPECT_EQ(Cp932ToUtf8("ab\x81"), "ab\uFFFD");
+    EXPECT_EQ(Cp932ToUtf8("\x81 x"), "\uFFFD x");
 }
 
-TEST(AnsiToUtf8, ConvertsLongTextAcrossBufferEnds) {
+TEST(Cp932ToUtf8, ConvertsLongTextAcrossBufferEnds) {
     std::string utf8;
     for (int i = 0; i < 500; ++i) {
         utf8 += "東京a";
     }
-    EXPECT_EQ(AnsiToUtf8(Utf8ToAnsi(utf8)), utf8);
+    EXPECT_EQ(Cp932ToUtf8(Utf8ToCp932(utf8)), utf8);
 }
 
 }  // namespace

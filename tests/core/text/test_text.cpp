@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/text/ansi_text.h"
 #include "core/text/cp932.h"
+#include "core/text/cp932_text.h"
 #include "core/text/lines.h"
 #include "core/text/text_clean.h"
 #include "core/text/visible_text.h"
@@ -24,8 +24,8 @@ using test::kBreakCases;
 using test::Lines;
 
 // Japanese expectations are written in UTF-8 and compared in code page 932.
-std::string Sjis(std::string_view utf8) {
-    return Utf8ToAnsi(utf8);
+std::string InCp932(std::string_view utf8) {
+    return Utf8ToCp932(utf8);
 }
 
 // --- Byte-string operations ---------------------------------------------------
@@ -239,7 +239,7 @@ TEST(StripTags, RemovesEveryTag) {
         {"表<b>ソ</b>", "表ソ"},  // trail bytes 5C next to tags
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(StripTags(Sjis(c.utf8)), Sjis(c.stripped)) << c.utf8;
+        EXPECT_EQ(StripTags(InCp932(c.utf8)), InCp932(c.stripped)) << c.utf8;
     }
 }
 
@@ -257,7 +257,7 @@ TEST(NormalizeWidth, NarrowsTheListedCharactersOnly) {
         {"ｰ−―～", "ｰ?―～"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(NormalizeWidth(Sjis(c.utf8)), Sjis(c.normalized)) << c.utf8;
+        EXPECT_EQ(NormalizeWidth(InCp932(c.utf8)), InCp932(c.normalized)) << c.utf8;
     }
     // 82 81 is one character; the 81 40 inside it is no ideographic space.
     EXPECT_EQ(NormalizeWidth("\x82\x81\x40"), "\x82\x81\x40");
@@ -309,7 +309,7 @@ TEST(CleanCell, TrimsConvertsAndStrips) {
         {"<td>é&amp;«</td>", "e&amp;«"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CleanCell(c.line), Sjis(c.cell)) << c.line;
+        EXPECT_EQ(CleanCell(c.line), InCp932(c.cell)) << c.line;
     }
 }
 
