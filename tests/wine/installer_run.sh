@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The download made from the build (packaging/windows/make-packages): the zip
-# holds the two programs, the README and the licence in one folder. The
+# holds the two programs, the README and the licence in one folder, and the
+# SHA-256 sums beside the downloads match their bytes. The
 # installer under Wine: a silent install (/S) puts the programs into
 # %LOCALAPPDATA%\Programs\Palvenor with a Start-menu shortcut and an
 # Uninstall key under HKCU; the installed palvenor-cli.exe takes its area and
@@ -48,6 +49,12 @@ gone() { [ ! -e "$1" ]; }
 packages=$("$root/packaging/windows/make-packages" "$windows_build" "$work/dist")
 zip=$(sed -n 1p <<<"$packages")
 setup=$(sed -n 2p <<<"$packages")
+sums=$(sed -n 3p <<<"$packages")
+# The published sums name both downloads and match their bytes.
+[ "$(awk '{print $2}' "$sums" | paste -sd' ')" = "$(basename "$zip") $(basename "$setup")" ] ||
+  fail "the sums name: $(cat "$sums")"
+(cd "$(dirname "$sums")" && sha256sum --check --quiet "$(basename "$sums")") ||
+  fail "the sums do not match the downloads"
 name=$(basename "$zip" -windows-x64.zip)
 contents=$(cd "$work" && cmake -E tar tf "$zip" | sort | paste -sd' ')
 expected="$name/ $name/LICENSE.txt $name/README.txt $name/palvenor-cli.exe $name/palvenor.exe"
