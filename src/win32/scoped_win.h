@@ -1,7 +1,8 @@
 // Small owners of what the system lends the window, each given back by its
 // destructor: a font, a window's device context with an object selected into
 // it, a COM object, memory COM allocated, a kernel handle and the thread's COM
-// apartment. None can be copied; the ones a member keeps can be moved.
+// apartment. None can be copied; the ones handed from a local to a member
+// can be moved.
 #pragma once
 
 #include <objbase.h>
@@ -14,12 +15,6 @@ namespace palvenor::win32 {
 class ScopedFont {
 public:
     ScopedFont() = default;
-    explicit ScopedFont(HFONT font) : font_(font) {}
-    ScopedFont(ScopedFont&& other) noexcept : font_(std::exchange(other.font_, nullptr)) {}
-    ScopedFont& operator=(ScopedFont&& other) noexcept {
-        Reset(std::exchange(other.font_, nullptr));
-        return *this;
-    }
     ScopedFont(const ScopedFont&) = delete;
     ScopedFont& operator=(const ScopedFont&) = delete;
     ~ScopedFont() { Reset(nullptr); }
@@ -146,8 +141,6 @@ public:
             CoUninitialize();
         }
     }
-
-    HRESULT Result() const { return result_; }
 
 private:
     HRESULT result_;
