@@ -8,7 +8,7 @@ namespace {
 
 // From the last '.' of the last path component, or empty.
 std::string Extension(const std::string& path) {
-    const size_t slash = path.rfind('/');
+    const size_t slash = path.find_last_of("/\\");
     const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos || dot < name_start) {
@@ -19,12 +19,31 @@ std::string Extension(const std::string& path) {
 
 }  // namespace
 
-std::string WithCsvExtension(const std::string& path) {
-    // ASCII-only case folding: the extension we accept is plain ASCII.
-    if (strcasecmp(Extension(path).c_str(), ".csv") == 0) {
+const FileFormInfo& InfoOf(FileForm form) {
+    for (const FileFormInfo& info : kFileForms) {
+        if (info.form == form) {
+            return info;
+        }
+    }
+    return kFileForms.front();
+}
+
+std::optional<FileForm> FileFormFromOption(std::string_view word) {
+    for (const FileFormInfo& info : kFileForms) {
+        if (word == info.option) {
+            return info.form;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string WithFormExtension(const std::string& path, FileForm form) {
+    const char* extension = InfoOf(form).extension;
+    // ASCII-only case folding: the extensions we accept are plain ASCII.
+    if (strcasecmp(Extension(path).c_str(), extension) == 0) {
         return path;
     }
-    return path + ".csv";
+    return path + extension;
 }
 
 }  // namespace palvenor

@@ -1,13 +1,47 @@
-// The name the result file gets: the window's save step and the command line
-// both make it so.
+// The result file's forms and the name the file gets: the window's save step
+// and the command line both make it so.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace palvenor {
 
-// Appends ".csv" unless the last path component already ends in ".csv" in any
-// letter case ("data.txt" becomes "data.txt.csv", "data.CSV" stays).
-std::string WithCsvExtension(const std::string& path);
+// How the records are written. kShiftJisCsv is the file every run wrote
+// before there was a choice, and stays the default.
+enum class FileForm { kShiftJisCsv, kUtf8Csv, kXlsx };
+
+// One form as the user meets it: the command line's word, the name's
+// extension and the save dialog's line for it (UTF-8).
+struct FileFormInfo {
+    FileForm form;
+    const char* option;
+    const char* extension;
+    const char* dialog_filter;
+};
+
+// In the save dialog's order; the first is the default.
+inline constexpr std::array<FileFormInfo, 3> kFileForms = {{
+    {FileForm::kShiftJisCsv, "sjis", ".csv", "CSVファイル (*.csv)"},
+    {FileForm::kUtf8Csv, "utf8", ".csv", "CSV (UTF-8) (*.csv)"},
+    {FileForm::kXlsx, "xlsx", ".xlsx", "Excel ブック (*.xlsx)"},
+}};
+
+const FileFormInfo& InfoOf(FileForm form);
+// The form a command-line word names ("sjis", "utf8", "xlsx"); nullopt for
+// any other word.
+std::optional<FileForm> FileFormFromOption(std::string_view word);
+
+// Appends the form's extension unless the last path component already ends
+// in it in any letter case ("data.txt" becomes "data.txt.csv", "data.CSV"
+// stays).
+std::string WithFormExtension(const std::string& path, FileForm form);
+
+// WithFormExtension for the default form.
+inline std::string WithCsvExtension(const std::string& path) {
+    return WithFormExtension(path, FileForm::kShiftJisCsv);
+}
 
 }  // namespace palvenor

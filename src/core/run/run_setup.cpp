@@ -73,6 +73,7 @@ namespace {
 RunConfig CommonConfig(const RunInputs& inputs) {
     RunConfig config;
     config.output_path = inputs.output_path;
+    config.form = inputs.form;
     config.page_file_path = PreparePageFile();
     config.journal_folder = DefaultJournalFolder();
     config.delay = inputs.delay ? *inputs.delay : DelayFromEnvironment().value_or(config.delay);

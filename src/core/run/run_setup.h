@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/result.h"
+#include "core/config/output_name.h"
 #include "core/run/search_run.h"
 
 namespace palvenor {
@@ -28,6 +29,7 @@ struct RunInputs {
     // match them (site_base may differ while the run stands where it began,
     // as CheckSameRun; it is then the site the run goes on with).
     bool resume = false;
+    FileForm form = FileForm::kShiftJisCsv;
 };
 
 // Where a site address was found, in the order ResolveSiteBase looks.

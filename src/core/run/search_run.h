@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/config/output_name.h"
 #include "core/download/download.h"
 #include "core/journal/resume_point.h"
 #include "core/run/run_host.h"
@@ -13,8 +14,9 @@
 namespace palvenor {
 
 struct RunConfig {
-    std::string site_base;       // normalised, see NormalizeSiteBase
-    std::string output_path;     // the CSV file
+    std::string site_base;    // normalised, see NormalizeSiteBase
+    std::string output_path;  // the result file
+    FileForm form = FileForm::kShiftJisCsv;
     std::string page_file_path;  // "tmp.dat"
     std::vector<int> areas;      // area indexes; run in ascending order, once each
     // Where the run's journal goes (DefaultJournalFolder), with its separator.
