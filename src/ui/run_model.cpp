@@ -241,6 +241,22 @@ bool RunModel::CloseRequested() {
     return false;
 }
 
+void RunModel::SessionEnding() {
+    if (phase_ == Phase::Ended) {
+        return;
+    }
+    if (phase_ == Phase::Running) {
+        run_status_ = RunStatus::Stopped;
+        worker_.RequestStop();
+    }
+    if (open_question_ != Question::None) {
+        desktop_.DismissMessage();
+    }
+    phase_ = Phase::Ended;
+    controls_.SaveSettings();
+    controls_.EndEventLoop();
+}
+
 MsgAnswer RunModel::AskDuringRun(Question question) {
     open_question_ = question;
     const MsgAnswer answer = question == Question::Cancel

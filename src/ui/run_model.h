@@ -37,6 +37,13 @@ public:
     // when it stays (a run goes on, or ends first and closes it then).
     bool CloseRequested();
 
+    // The user's session ends (signing off, shutting down): nothing is asked,
+    // as no answer could come in time. A run is stopped as by Cancel, which
+    // leaves its file whole and its journal to go on from; an open question
+    // is taken away; the ticks are saved and the event loop ends. The window
+    // then waits for the worker before it lets the session go on.
+    void SessionEnding();
+
     // The worker's progress, each while the worker waits for it.
     void OnRunStarted(int area_count) override;
     void OnAreaStarted() override;

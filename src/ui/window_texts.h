@@ -56,6 +56,9 @@ inline constexpr char kAreaSeparator[] = "、";
 inline constexpr char kMoreAreasFormat[] = " ほか %d 地域";
 inline constexpr char kSelectAllCaption[] = " 取得エリアの選択 : ";
 inline constexpr char kStartCaption[] = "取得開始 (&R)";
+// What a screen reader calls the controls without a caption of their own.
+inline constexpr char kAreaListName[] = "地域";
+inline constexpr char kProgressBarName[] = "進捗";
 inline constexpr char kCancelButtonCaption[] = "キャンセル (&C)";
 // Start asks for the site address when none is set anywhere; the end of a
 // run that could not reach the site offers to change it in the same dialog.

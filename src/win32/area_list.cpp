@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ui/window_layout.h"
+#include "win32/area_list_accessible.h"
 
 namespace palvenor::win32 {
 namespace {
@@ -52,7 +53,11 @@ int AreaList::Count() const {
 }
 
 bool AreaList::Ticked(int index) const {
-    return SendMessageW(list_, LB_GETITEMDATA, static_cast<WPARAM>(index), 0) == 1;
+    return TickedAt(list_, index);
+}
+
+bool AreaList::TickedAt(HWND list, int index) {
+    return SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0) == 1;
 }
 
 void AreaList::SetTicked(int index, bool ticked) {
@@ -62,6 +67,7 @@ void AreaList::SetTicked(int index, bool ticked) {
                      reinterpret_cast<LPARAM>(&row)) != LB_ERR) {
         InvalidateRect(list_, &row, FALSE);
     }
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, list_, OBJID_CLIENT, index + 1);
 }
 
 void AreaList::Select(int index) {
@@ -151,6 +157,13 @@ LRESULT CALLBACK AreaList::ListProc(HWND list, UINT message, WPARAM wparam, LPAR
             if (wparam == L' ') {
                 area_list.Toggle(static_cast<int>(SendMessageW(list, LB_GETCARETINDEX, 0, 0)));
                 return 0;
+            }
+            break;
+        case WM_GETOBJECT:
+            if (static_cast<LONG>(lparam) == static_cast<LONG>(OBJID_CLIENT)) {
+                if (const LRESULT answer = AreaListAccessible::Answer(list, wparam); answer != 0) {
+                    return answer;
+                }
             }
             break;
         case WM_NCDESTROY:

@@ -1,7 +1,8 @@
 // The area list: a list box whose fixed-height rows each draw their own tick
 // box. A click on the box or the space bar ticks or unticks the row; the
 // parent then gets WM_COMMAND with kTickChanged. Ticks set from code send
-// nothing.
+// the parent nothing. Every tick change is told to accessibility clients,
+// which read the rows through AreaListAccessible.
 #pragma once
 
 #include <windows.h>
@@ -20,6 +21,8 @@ public:
     void Add(const wchar_t* text);
     int Count() const;
     bool Ticked(int index) const;
+    // The tick of a row of the list window, for whoever holds only its handle.
+    static bool TickedAt(HWND list, int index);
     void SetTicked(int index, bool ticked);
     // Makes the row the current, highlighted one and scrolls it into view.
     void Select(int index);

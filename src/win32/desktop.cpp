@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <shobjidl.h>
 
+#include "core/system/system_path.h"
 #include "core/text/wide_text.h"
 #include "win32/desktop_log.h"
 
@@ -123,7 +124,7 @@ void WinDesktop::Alert(ui::WindowHandle window) {
 // ShellExecute answers a number above 32 when a program took the file.
 bool WinDesktop::OpenFile(const std::string& path) {
     const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"open", Widen(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+        ShellExecuteW(nullptr, L"open", ShellPath(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     LogDesktopCall("ShellExecute open result=" + std::to_string(result));
     return result > 32;
 }

@@ -60,6 +60,10 @@ MainWindow::MainWindow(WinDesktop& desktop) : desktop_(desktop), model_(*this, d
 
 MainWindow::~MainWindow() {
     JoinWorker();
+    if (control_names_) {
+        control_names_->ClearHwndProps(progress_bar, OBJID_CLIENT, CHILDID_SELF, &PROPID_ACC_NAME,
+                                       1);
+    }
     if (handle_ != nullptr) {
         DestroyWindow(handle_);
     }
@@ -147,6 +151,16 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             }
             return 0;
         }
+        case WM_QUERYENDSESSION:
+            // Nothing to ask: a run stops by itself as the session ends.
+            return TRUE;
+        case WM_ENDSESSION:
+            // The process may be ended as soon as this returns.
+            if (wparam != FALSE) {
+                model_.SessionEnding();
+                JoinWorker();
+            }
+            return 0;
         case WM_DPICHANGED:
             OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
             return 0;
@@ -230,6 +244,7 @@ void MainWindow::BuildControls() {
     count_label =
         MakeControl(handle_, WC_STATICW, L"", WS_VISIBLE | SS_RIGHT | SS_NOPREFIX, kCountLabelId);
     progress_bar = MakeControl(handle_, PROGRESS_CLASSW, L"", 0, kProgressBarId);
+    NameProgressBar();
     count_text_ = kTwoIdeographicSpaces;
     area_text_ = kTwoIdeographicSpaces;
     MakeFonts();
@@ -238,6 +253,16 @@ void MainWindow::BuildControls() {
     const SIZE size = OuterSize(dpi_);
     SetWindowPos(handle_, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A progress bar shows no caption, so screen readers would name it after
+// the status line before it, a count that changes.
+void MainWindow::NameProgressBar() {
+    if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IAccPropServices, control_names_.Receive()))) {
+        control_names_->SetHwndPropStr(progress_bar, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
+                                       Widen(msg::kProgressBarName).c_str());
+    }
 }
 
 void MainWindow::MakeFonts() {

@@ -6,6 +6,7 @@
 // the controls the model drives and the worker in main_window_run.cpp.
 #pragma once
 
+#include <oleacc.h>
 #include <windows.h>
 
 #include <memory>
@@ -60,6 +61,7 @@ private:
     void LayOut();
     void Place(HWND control, int left, int top, int width, int height);
     void SetLabel(HWND label, const std::wstring& text);
+    void NameProgressBar();
 
     // The ticks of the settings file, once the window shows.
     void LoadSettings();
@@ -111,6 +113,8 @@ private:
     int dpi_ = 96;
     ScopedFont window_font_;
     ScopedFont list_font_;
+    // The names given to controls without a caption, for screen readers.
+    ScopedCom<IAccPropServices> control_names_;
     // The control that had the focus when the window was last deactivated.
     HWND focus_ = nullptr;
     bool settings_posted_ = false;

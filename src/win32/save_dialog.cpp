@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "core/config/output_name.h"
+#include "core/system/file_system.h"
 #include "core/text/wide_text.h"
 #include "ui/box_text.h"
 #include "ui/window_texts.h"
@@ -77,11 +78,6 @@ size_t NameStart(const std::wstring& path) {
     return separator == std::wstring::npos ? 0 : separator + 1;
 }
 
-bool IsExistingFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 // The question as the system's dialog asks it: its title as the caption, the
 // file's name, Yes and No; No by Enter, as losing the file is not undone.
 bool AnsweredReplace(HWND owner, const std::wstring& path, const std::string& title) {
@@ -102,8 +98,8 @@ bool ConfirmReplace(HWND owner, const std::wstring& chosen, const ui::SaveReques
     if (ui::ModelAsksAbout(request, Narrow(chosen))) {
         return true;
     }
-    const std::wstring path = Widen(WithCsvExtension(Narrow(chosen)));
-    return !IsExistingFile(path) || AnsweredReplace(owner, path, request.title);
+    const std::string path = WithCsvExtension(Narrow(chosen));
+    return !FileExists(path) || AnsweredReplace(owner, Widen(path), request.title);
 }
 
 }  // namespace

@@ -770,6 +770,79 @@ TEST_F(RunModelTest, CloseWhenIdleSavesAndCloses) {
     EXPECT_TRUE(desktop_.calls.empty());
 }
 
+// The session ends (signing off): never a box, whatever the window is at; a
+// run is stopped as by Cancel, the ticks are saved once and the loop ends.
+// What the worker hands over afterwards shows nothing.
+TEST_F(RunModelTest, SessionEndingAsksNothingStopsTheRunAndSavesTheTicks) {
+    enum class At { Idle, Running, CancelQuestionOpen, CloseQuestionOpen, CompletionQuestionOpen };
+    struct Case {
+        const char* what;
+        At at;
+        int stops;
+        int dismissed;
+    };
+    const Case cases[] = {
+        {"idle", At::Idle, 0, 0},
+        {"running", At::Running, 1, 0},
+        {"Cancel question open", At::CancelQuestionOpen, 1, 1},
+        {"close question open", At::CloseQuestionOpen, 1, 1},
+        {"completion question open", At::CompletionQuestionOpen, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop_ = ScriptedDesktop();
+        window_ = FakeWindow();
+        worker_ = FakeWorker();
+        window_.ticked = {1};
+        model_.reset();
+        auto session_ends = [this] { Model().SessionEnding(); };
+        if (c.at != At::Idle) {
+            Start();
+        }
+        size_t boxes = 0;
+        switch (c.at) {
+            case At::Idle:
+            case At::Running:
+                session_ends();
+                break;
+            case At::CancelQuestionOpen:
+                desktop_.answers.push_back({MsgAnswer::No, session_ends});
+                EXPECT_FALSE(Model().CancelClicked());
+                boxes = 1;
+                break;
+            case At::CloseQuestionOpen:
+                desktop_.answers.push_back({MsgAnswer::No, session_ends});
+                EXPECT_FALSE(CloseWindow());
+                boxes = 1;
+                break;
+            case At::CompletionQuestionOpen:
+                desktop_.answers.push_back({MsgAnswer::Yes, session_ends});
+                HandOver(Records(2));
+                boxes = 1;
+                break;
+        }
+        EXPECT_EQ(desktop_.Messages().size(), boxes);
+        EXPECT_EQ(desktop_.Count(Kind::Dismiss), c.dismissed);
+        EXPECT_EQ(worker_.stop_requests, c.stops);
+        EXPECT_EQ(window_.settings_saved, 1);
+        EXPECT_EQ(window_.event_loop_ended, 1);
+        EXPECT_TRUE(Model().Ended());
+        // A Yes to the completion question that the session cut short opens nothing.
+        EXPECT_EQ(desktop_.Count(Kind::OpenFile), 0);
+
+        if (c.at != At::CompletionQuestionOpen) {
+            RunOutcome stopped = Records(1);
+            stopped.stopped = c.stops > 0;
+            Model().OnRunFinished(stopped);
+        }
+        Model().SessionEnding();  // told again, as the system may
+        EXPECT_TRUE(CloseWindow());
+        EXPECT_EQ(desktop_.Messages().size(), boxes);
+        EXPECT_EQ(window_.settings_saved, 1);
+        EXPECT_EQ(window_.event_loop_ended, 1);
+    }
+}
+
 TEST_F(RunModelTest, HandOverAfterShutdownChangesNothing) {
     Start();
     Model().Shutdown();

@@ -13,7 +13,15 @@
 //   win_probe taskbar-button   sends TaskbarButtonCreated, as the shell does
 //   win_probe questions        the open Yes/No boxes of the window's thread, one
 //                              a line: caption, a bar, the text (line breaks as \\n)
+//   win_probe access           the area list and the progress bar as an
+//                              accessibility client reads them: "list|name|role",
+//                              then "row|index|name|role|checked" for each row,
+//                              then "progress|name"
+//   win_probe end-session      the session's end as the system tells it:
+//                              WM_QUERYENDSESSION (its answer printed), then
+//                              WM_ENDSESSION, waiting for the window's answer
 //   win_probe minimize | iconic | close
+#include <oleacc.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -23,6 +31,7 @@
 #include "ui/status_texts.h"
 #include "ui/window_layout.h"
 #include "win32/control_ids.h"
+#include "win32/scoped_win.h"
 #include "win32/window_font.h"
 
 namespace {
@@ -168,13 +177,98 @@ int Questions(HWND window) {
     return 0;
 }
 
+VARIANT Child(LONG id) {
+    VARIANT child;
+    VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = id;
+    return child;
+}
+
+std::string NameOf(IAccessible& object, LONG id) {
+    BSTR name = nullptr;
+    if (FAILED(object.get_accName(Child(id), &name)) || name == nullptr) {
+        return "-";
+    }
+    std::string text = palvenor::Narrow(name);
+    SysFreeString(name);
+    return text;
+}
+
+long RoleOf(IAccessible& object, LONG id) {
+    VARIANT role;
+    VariantInit(&role);
+    return SUCCEEDED(object.get_accRole(Child(id), &role)) && role.vt == VT_I4 ? role.lVal : -1;
+}
+
+// "1" or "0" for the checked state; "-" when the state could not be read.
+std::string CheckedOf(IAccessible& object, LONG id) {
+    VARIANT state;
+    VariantInit(&state);
+    if (FAILED(object.get_accState(Child(id), &state)) || state.vt != VT_I4) {
+        return "-";
+    }
+    return (state.lVal & STATE_SYSTEM_CHECKED) != 0 ? "1" : "0";
+}
+
+palvenor::win32::ScopedCom<IAccessible> ClientObject(HWND control) {
+    palvenor::win32::ScopedCom<IAccessible> object;
+    const HRESULT result =
+        AccessibleObjectFromWindow(control, OBJID_CLIENT, IID_IAccessible, object.Receive());
+    if (FAILED(result)) {
+        std::fprintf(stderr, "win_probe: no accessible object: 0x%08lx\n",
+                     static_cast<unsigned long>(result));
+    }
+    return object;
+}
+
+int Access(HWND window) {
+    const palvenor::win32::ScopedComApartment com(COINIT_APARTMENTTHREADED);
+    const auto list = ClientObject(GetDlgItem(window, palvenor::win32::kAreaListId));
+    const auto bar = ClientObject(GetDlgItem(window, palvenor::win32::kProgressBarId));
+    if (!list || !bar) {
+        return 1;
+    }
+    LONG count = 0;
+    list->get_accChildCount(&count);
+    std::printf("list|%s|%ld\n", NameOf(*list.Get(), CHILDID_SELF).c_str(),
+                RoleOf(*list.Get(), CHILDID_SELF));
+    for (LONG id = 1; id <= count; ++id) {
+        std::printf("row|%ld|%s|%ld|%s\n", id - 1, NameOf(*list.Get(), id).c_str(),
+                    RoleOf(*list.Get(), id), CheckedOf(*list.Get(), id).c_str());
+    }
+    std::printf("progress|%s\n", NameOf(*bar.Get(), CHILDID_SELF).c_str());
+    return 0;
+}
+
+// As the system ends a session: the question to every window, then the
+// end; the window has a few seconds for each.
+int EndSession(HWND window) {
+    DWORD_PTR may_end = 0;
+    if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 20000,
+                             &may_end)) {
+        std::fprintf(stderr, "win_probe: no answer to WM_QUERYENDSESSION\n");
+        return 1;
+    }
+    std::printf("query %d\n", static_cast<int>(may_end));
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 20000,
+                             &ignored)) {
+        std::fprintf(stderr, "win_probe: no answer to WM_ENDSESSION\n");
+        return 1;
+    }
+    std::printf("ended\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr,
                      "usage: win_probe "
-                     "layout|state|labels|ticks|taskbar-button|questions|minimize|iconic|close\n");
+                     "layout|state|labels|ticks|taskbar-button|questions|access|end-session|"
+                     "minimize|iconic|close\n");
         return 2;
     }
     // Sizes as the window itself sees them, not scaled for an unaware program.
@@ -202,6 +296,12 @@ int main(int argc, char** argv) {
     }
     if (command == "ticks") {
         return Ticks(window);
+    }
+    if (command == "access") {
+        return Access(window);
+    }
+    if (command == "end-session") {
+        return EndSession(window);
     }
     if (command == "minimize") {
         ShowWindow(window, SW_MINIMIZE);

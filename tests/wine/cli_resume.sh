@@ -6,9 +6,11 @@
 # The site it goes on against breaks every detail page already in the file
 # (but the last, whose journal line the kill may have beaten), so a page
 # fetched again would show as a failure.
-# Twice: an ASCII name, and the default 弁理士一覧.csv in a Japanese folder
+# Three times: an ASCII name; the default 弁理士一覧.csv in a Japanese folder
 # with a space, under the Japanese locale (ANSI code page 932), where a narrow
-# path handed to the C++ library would name another file.
+# path handed to the C++ library would name another file; and the same name
+# under folders whose path is past 260 characters, which only the
+# extended-length form reaches where the system's long-path policy is off.
 # Run with WINEPREFIX set.
 #   cli_resume.sh WINDOWS_CLI LINUX_BUILD_DIR
 set -euo pipefail
@@ -87,6 +89,8 @@ kill_and_resume() {
     "${#done_pages[@]} pages done before it and wrote the same $(wc -c <"$work/linux.csv") bytes"
 }
 
-for name in "out.csv" "取得 結果/弁理士一覧.csv"; do
+# Past 260 characters as Windows counts them: 20 folders of 弁理士 一覧 フォルダー.
+long_folders=$(printf '弁理士 一覧 フォルダー/%.0s' $(seq 20))
+for name in "out.csv" "取得 結果/弁理士一覧.csv" "${long_folders}弁理士一覧.csv"; do
   kill_and_resume "$work/$name"
 done

@@ -1,23 +1,13 @@
 #include <windows.h>
 
 #include "core/system/file_names.h"
+#include "core/system/system_path.h"
 #include "core/text/wide_text.h"
 
 namespace palvenor {
 
 std::string FullPath(const std::string& path) {
-    const std::wstring wide = Widen(path);
-    const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (size == 0) {
-        return path;
-    }
-    std::wstring full(size, L'\0');
-    const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) {
-        return path;
-    }
-    full.resize(length);
-    return Narrow(full);
+    return Narrow(FullWidePath(Widen(path)));
 }
 
 std::string FoldedPath(const std::string& full_path) {
@@ -37,7 +27,7 @@ std::string FoldedPath(const std::string& full_path) {
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> files;
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(Widen(folder + "*").c_str(), &found);
+    const HANDLE search = FindFirstFileW(SystemPath(folder + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return files;
     }

@@ -11,6 +11,7 @@
 
 #include "core/system/file_system.h"
 #include "core/system/system_message_windows.h"
+#include "core/system/system_path.h"
 #include "core/text/wide_text.h"
 
 namespace palvenor {
@@ -97,7 +98,7 @@ Status LastError(const std::string& path) {
 }
 
 DWORD Attributes(const std::string& path) {
-    return GetFileAttributesW(Widen(path).c_str());
+    return GetFileAttributesW(SystemPath(path).c_str());
 }
 
 }  // namespace
@@ -144,8 +145,9 @@ bool IsWritableDirectory(const std::string& path) {
         probe += '\\';
     }
     probe += "palvenor-" + std::to_string(GetCurrentProcessId()) + ".probe";
-    const HANDLE file = CreateFileW(Widen(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const HANDLE file =
+        CreateFileW(SystemPath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -154,14 +156,15 @@ bool IsWritableDirectory(const std::string& path) {
 }
 
 Status RemoveFile(const std::string& path) {
-    if (!DeleteFileW(Widen(path).c_str())) {
+    if (!DeleteFileW(SystemPath(path).c_str())) {
         return LastError(path);
     }
     return {};
 }
 
 Status MakeDirectory(const std::string& path) {
-    if (!CreateDirectoryW(Widen(path).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    if (!CreateDirectoryW(SystemPath(path).c_str(), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS) {
         return LastError(path);
     }
     return {};
@@ -180,7 +183,7 @@ Status CheckFileWritable(const std::string& path) {
 
 // rename() of the C runtime refuses to replace a file on Windows.
 Status RenameOver(const std::string& from, const std::string& to) {
-    if (!MoveFileExW(Widen(from).c_str(), Widen(to).c_str(),
+    if (!MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return LastError(to);
     }
@@ -188,13 +191,13 @@ Status RenameOver(const std::string& from, const std::string& to) {
 }
 
 std::FILE* OpenStream(const std::string& path, const char* mode) {
-    return _wfopen(Widen(path).c_str(), Widen(mode).c_str());
+    return _wfopen(SystemPath(path).c_str(), Widen(mode).c_str());
 }
 
 // Windows refuses to open a folder as it refuses a forbidden file; the
 // engine tells the two apart.
 int OpenForReading(const std::string& path, Links) {
-    const int fd = _wopen(Widen(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    const int fd = _wopen(SystemPath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0 && errno == EACCES && IsDirectory(path)) {
         errno = EISDIR;
     }
@@ -202,7 +205,8 @@ int OpenForReading(const std::string& path, Links) {
 }
 
 int OpenForWriting(const std::string& path) {
-    return KeepIfDisk(_wopen(Widen(path).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+    return KeepIfDisk(_wopen(SystemPath(path).c_str(),
+                             _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
                              _S_IREAD | _S_IWRITE));
 }
 
