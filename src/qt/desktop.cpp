@@ -90,8 +90,8 @@ MsgAnswer Unanswered(MsgButtons buttons) {
     return MsgAnswer::Ok;
 }
 
-// Lists the request's types; the one picked gives a name typed without an
-// extension its extension, and leaves the overwrite question to the run
+// Lists the request's types, gives a name typed without an extension the
+// extension of the type picked, and leaves the overwrite question to the run
 // model for the files it asks about itself.
 class SaveDialog : public QFileDialog {
 public:

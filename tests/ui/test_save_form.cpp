@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/config/output_name.h"
+#include "core/system/file_names.h"
 #include "fake_window.h"
 #include "file_text.h"
 #include "model_files.h"
@@ -175,7 +176,9 @@ TEST_F(SaveFormTest, RememberedTypeAsTheStateFileHoldsIt) {
 // The dialogs' overwrite question gives way to the model's for the file the
 // run would write, found by the chosen type's extension.
 TEST(ModelAsksAboutTest, ComparesThePathTheChosenTypeGives) {
-    const SaveRequest request{"t", {}, FileForm::kShiftJisCsv, "", "", {"/保存 先/一覧.xlsx"}};
+    // Full paths, as the model lists them.
+    const SaveRequest request{"t", {}, FileForm::kShiftJisCsv,
+                              "",  "", {FullPath("/保存 先/一覧.xlsx")}};
     struct Case {
         const char* chosen;
         FileForm form;
