@@ -55,8 +55,9 @@ public:
         return request.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
     }
     void DismissMessage() override {}
-    std::optional<std::string> AskSavePath(WindowHandle, const SaveRequest&) override {
-        return save_path_;
+    std::optional<palvenor::ui::SaveChoice> AskSavePath(WindowHandle,
+                                                        const SaveRequest& request) override {
+        return palvenor::ui::SaveChoice{save_path_, request.form};
     }
     std::optional<std::string> AskText(WindowHandle, const palvenor::ui::TextRequest&) override {
         return std::nullopt;

@@ -90,23 +90,42 @@ MsgAnswer Unanswered(MsgButtons buttons) {
     return MsgAnswer::Ok;
 }
 
-// Leaves its overwrite question to the run model for the files it asks
-// about itself.
+// Lists the request's types, gives a name typed without an extension the
+// extension of the type picked, and leaves the overwrite question to the run
+// model for the files it asks about itself.
 class SaveDialog : public QFileDialog {
 public:
     SaveDialog(QWidget* parent, const ui::SaveRequest& request)
-        : QFileDialog(parent, Utf8(request.title), QString(), Utf8(request.filter)),
-          request_(request) {}
+        : QFileDialog(parent, Utf8(request.title)), request_(request) {
+        QStringList lines;
+        for (const FileForm type : request.types) {
+            lines << Utf8(InfoOf(type).dialog_filter);
+        }
+        setNameFilters(lines);
+        connect(this, &QFileDialog::filterSelected, this, [this] { UseType(PickedForm()); });
+        selectNameFilter(Utf8(InfoOf(request.form).dialog_filter));
+        UseType(request.form);
+    }
+
+    // The form of the type selected in the list.
+    FileForm PickedForm() const {
+        const qsizetype index = nameFilters().indexOf(selectedNameFilter());
+        return index >= 0 && index < qsizetype(request_.types.size()) ? request_.types[index]
+                                                                      : request_.form;
+    }
 
     void accept() override {
         const QStringList files = selectedFiles();
         setOption(DontConfirmOverwrite,
                   !files.isEmpty() &&
-                      ui::ModelAsksAbout(request_, QFile::encodeName(files[0]).toStdString()));
+                      ui::ModelAsksAbout(
+                          request_, {QFile::encodeName(files[0]).toStdString(), PickedForm()}));
         QFileDialog::accept();
     }
 
 private:
+    void UseType(FileForm form) { setDefaultSuffix(Utf8(InfoOf(form).extension).mid(1)); }
+
     ui::SaveRequest request_;
 };
 
@@ -139,8 +158,8 @@ void QtDesktop::DismissMessage() {
     }
 }
 
-std::optional<std::string> QtDesktop::AskSavePath(ui::WindowHandle parent,
-                                                  const ui::SaveRequest& request) {
+std::optional<ui::SaveChoice> QtDesktop::AskSavePath(ui::WindowHandle parent,
+                                                     const ui::SaveRequest& request) {
     SaveDialog dialog(Widget(parent), request);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -150,7 +169,8 @@ std::optional<std::string> QtDesktop::AskSavePath(ui::WindowHandle parent,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+    return ui::SaveChoice{QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString(),
+                          dialog.PickedForm()};
 }
 
 std::optional<std::string> QtDesktop::AskText(ui::WindowHandle parent,

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/config/output_name.h"
+
 namespace palvenor::ui {
 
 // The window a box or dialog belongs to, as its toolkit knows it.
@@ -34,7 +36,11 @@ struct MessageRequest {
 
 struct SaveRequest {
     std::string title;
-    std::string filter;  // "description (*.ext)"
+    // The dialog's type list, each line InfoOf(type).dialog_filter, and the
+    // type selected when it opens; the type chosen gives the name its
+    // extension where the user typed none.
+    std::vector<FileForm> types;
+    FileForm form = FileForm::kShiftJisCsv;
     std::string file_name;
     // Where the dialog opens; empty: the user's documents folder.
     std::string folder;
@@ -46,11 +52,20 @@ struct SaveRequest {
     bool operator==(const SaveRequest&) const = default;
 };
 
+// What the user chose in the save dialog: the path as the system's file
+// functions take it, and the type picked in its type list.
+struct SaveChoice {
+    std::string path;
+    FileForm form = FileForm::kShiftJisCsv;
+
+    bool operator==(const SaveChoice&) const = default;
+};
+
 // Whether the run model asks about the file chosen in the dialog itself: the
-// file the run writes (".csv" appended where the run appends it) is one of
-// request.asked_by_model, as the system compares names. The one test for
-// the model and every save dialog.
-bool ModelAsksAbout(const SaveRequest& request, const std::string& chosen);
+// file the run writes (the form's extension appended where the run appends
+// it) is one of request.asked_by_model, as the system compares names. The
+// one test for the model and every save dialog.
+bool ModelAsksAbout(const SaveRequest& request, const SaveChoice& chosen);
 
 // Why a typed text was not taken: shown in the dialog, which stays open with
 // `replacement` in its field (the typed text, or a better guess at it).
@@ -82,13 +97,13 @@ public:
 
     // Modal and always on top of other windows.
     virtual MsgAnswer ShowMessage(WindowHandle parent, const MessageRequest& request) = 0;
-    // The chosen path as the system's file functions take it, or nullopt when
-    // the user cancelled. Asks before overwriting an existing file.
     // Takes the message box open innermost off the screen as if No (or OK)
     // had been chosen; nothing when none is open.
     virtual void DismissMessage() = 0;
-    virtual std::optional<std::string> AskSavePath(WindowHandle parent,
-                                                   const SaveRequest& request) = 0;
+    // The chosen file and type, or nullopt when the user cancelled. Asks
+    // before overwriting an existing file.
+    virtual std::optional<SaveChoice> AskSavePath(WindowHandle parent,
+                                                  const SaveRequest& request) = 0;
 
     // The text as the user left it, trimmed, once the request's check has
     // passed it; nullopt when the dialog was cancelled.

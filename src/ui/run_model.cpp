@@ -14,10 +14,10 @@
 #include "core/system/instance_lock.h"
 #include "core/text/visible_text.h"
 #include "ui/box_text.h"
+#include "ui/dialog_memory.h"
 #include "ui/end_of_run.h"
 #include "ui/end_questions.h"
 #include "ui/interrupted_run_texts.h"
-#include "ui/last_folder.h"
 #include "ui/status_texts.h"
 #include "ui/window_texts.h"
 
@@ -46,6 +46,21 @@ std::vector<UnfinishedOutput> InterruptedRuns(const std::string& site_base) {
 bool RanEveryArea(const RunOutcome& outcome) {
     return outcome.output_opened && !outcome.stopped && !outcome.error && !outcome.site_lost &&
            !outcome.layout_changed && outcome.failed_writes == 0;
+}
+
+// The name the dialog offers, with the extension of the type it opens with:
+// 弁理士一覧.csv, 弁理士一覧.xlsx.
+std::string DefaultFileName(FileForm form) {
+    const std::string name = msg::kDefaultOutputName;
+    return name.substr(0, name.rfind('.')) + InfoOf(form).extension;
+}
+
+std::vector<FileForm> EveryForm() {
+    std::vector<FileForm> forms;
+    for (const FileFormInfo& info : kFileForms) {
+        forms.push_back(info.form);
+    }
+    return forms;
 }
 
 std::vector<std::string> PathsOf(const std::vector<UnfinishedOutput>& runs) {
@@ -86,7 +101,7 @@ bool RunModel::StartClicked() {
         return false;
     }
     Result<RunConfig> config =
-        AssembleRun({*site_base, areas, output_path_, std::nullopt, resume_});
+        AssembleRun({*site_base, areas, output_path_, std::nullopt, resume_, form_});
     if (!config) {
         ShowError(SiteBaseErrorText(config.error()));
         return false;
@@ -110,21 +125,27 @@ std::optional<std::string> RunModel::SiteBaseForRun() {
     return site_.value;
 }
 
-// Asks for the CSV file and clears the way for it; false when no run may
-// start. A file that holds an interrupted run is asked about instead of
-// being overwritten: whether to go on, for a run of these areas; whether to
-// lose it, for a run of others.
+// Asks for the result file and its form and clears the way for it; false
+// when no run may start. A file that holds an interrupted run is asked about
+// instead of being overwritten: whether to go on, for a run of these areas;
+// whether to lose it, for a run of others. The file is found by the path the
+// chosen form gives, so a run of another form under the same name with
+// another extension is left alone.
 bool RunModel::PrepareOutputPath(const std::string& site_base, const std::vector<int>& areas) {
-    output_path_ = msg::kDefaultOutputName;
+    form_ = LoadLastForm();
+    output_path_ = DefaultFileName(form_);
     resume_ = false;
     const std::vector<UnfinishedOutput> interrupted = InterruptedRuns(site_base);
-    const SaveRequest request{msg::kSaveDialogTitle, msg::kSaveDialogFilter, output_path_,
-                              LoadLastFolder(), PathsOf(interrupted)};
-    const std::optional<std::string> chosen = desktop_.AskSavePath(controls_.Handle(), request);
+    const SaveRequest request{msg::kSaveDialogTitle, EveryForm(),      form_,
+                              output_path_,          LoadLastFolder(), PathsOf(interrupted)};
+    const std::optional<SaveChoice> chosen = desktop_.AskSavePath(controls_.Handle(), request);
     if (!chosen) {
         return false;
     }
-    output_path_ = WithCsvExtension(*chosen);
+    // The type is the user's liking, kept whether or not this run gets going.
+    form_ = chosen->form;
+    SaveLastForm(form_);
+    output_path_ = WithFormExtension(chosen->path, form_);
     const auto run = std::ranges::find_if(interrupted, [this](const UnfinishedOutput& run) {
         return IsResumableOutput({run.csv_path}, output_path_);
     });

@@ -99,6 +99,7 @@ private:
     Phase phase_ = Phase::Idle;
     RunStatus run_status_ = RunStatus::Normal;
     std::string output_path_;
+    FileForm form_ = FileForm::kShiftJisCsv;
     // The address the run asked, for the questions at its end.
     SiteAddress site_;
     // The run chosen goes on with the unfinished one that wrote output_path_.

@@ -4,8 +4,8 @@
 
 namespace palvenor::ui {
 
-bool ModelAsksAbout(const SaveRequest& request, const std::string& chosen) {
-    return IsResumableOutput(request.asked_by_model, WithCsvExtension(chosen));
+bool ModelAsksAbout(const SaveRequest& request, const SaveChoice& chosen) {
+    return IsResumableOutput(request.asked_by_model, WithFormExtension(chosen.path, chosen.form));
 }
 
 }  // namespace palvenor::ui

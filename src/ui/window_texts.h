@@ -1,7 +1,7 @@
 // The texts only the windows show, UTF-8: captions, buttons with their
-// accelerators, the save dialog's title and filter, the questions and the
-// status lines. The sentences of the engine they show beside these are in
-// core/base/messages.h.
+// accelerators, the save dialog's title, the questions and the status lines.
+// The save dialog's type lines are the forms' own, in core/config/output_name.h. The sentences of
+// the engine they show beside these are in core/base/messages.h.
 #pragma once
 
 namespace palvenor::msg {
@@ -40,7 +40,6 @@ inline constexpr char kEndNotSaved[] = "保存できません";
 inline constexpr char kEndWriteFailed[] = "書き込み失敗";
 inline constexpr char kEndRunFailed[] = "予期しないエラー";
 inline constexpr char kSaveDialogTitle[] = "取得情報の保存先を指定してください";
-inline constexpr char kSaveDialogFilter[] = "CSVファイル (*.csv)";
 // Asked before a chosen file is replaced, where the save dialog leaves that
 // question to the program; %s: the file's name.
 inline constexpr char kOverwriteQuestionFormat[] = "%s は既に存在します。\n上書きしますか？";

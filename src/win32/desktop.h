@@ -17,8 +17,8 @@ class WinDesktop : public ui::Desktop {
 public:
     ui::MsgAnswer ShowMessage(ui::WindowHandle parent, const ui::MessageRequest& request) override;
     void DismissMessage() override;
-    std::optional<std::string> AskSavePath(ui::WindowHandle parent,
-                                           const ui::SaveRequest& request) override;
+    std::optional<ui::SaveChoice> AskSavePath(ui::WindowHandle parent,
+                                              const ui::SaveRequest& request) override;
     std::optional<std::string> AskText(ui::WindowHandle parent,
                                        const ui::TextRequest& request) override;
     void Beep() override;

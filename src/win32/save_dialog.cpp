@@ -4,6 +4,9 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/config/output_name.h"
 #include "core/system/file_system.h"
 #include "core/text/wide_text.h"
@@ -20,21 +23,55 @@ namespace {
 constexpr size_t kPathCapacity = 32768;
 
 // "description (*.ext)" as the dialog takes it: the description, NUL, the
-// pattern in its parentheses, NUL, and a closing NUL.
-std::wstring FilterPairs(const std::string& filter) {
+// pattern in its parentheses, NUL.
+std::wstring FilterPair(const std::string& filter) {
     const std::wstring description = Widen(filter);
     const size_t open = description.rfind(L'(');
     const size_t close = description.rfind(L')');
     const std::wstring pattern = open != std::wstring::npos && close > open
                                      ? description.substr(open + 1, close - open - 1)
                                      : L"*.*";
-    std::wstring pairs = description;
-    pairs.push_back(L'\0');
-    pairs += pattern;
-    pairs.push_back(L'\0');
+    std::wstring pair = description;
+    pair.push_back(L'\0');
+    pair += pattern;
+    pair.push_back(L'\0');
+    return pair;
+}
+
+// Every type's pair, and the closing NUL.
+std::wstring FilterPairs(const std::vector<FileForm>& types) {
+    std::wstring pairs;
+    for (const FileForm type : types) {
+        pairs += FilterPair(InfoOf(type).dialog_filter);
+    }
     pairs.push_back(L'\0');
     return pairs;
 }
+
+// The dialog counts its types from 1; 0 would be a filter of the user's own.
+DWORD TypeIndexOf(const std::vector<FileForm>& types, FileForm form) {
+    const auto found = std::ranges::find(types, form);
+    return found == types.end() ? 1 : static_cast<DWORD>(found - types.begin()) + 1;
+}
+
+FileForm FormAt(const ui::SaveRequest& request, DWORD index) {
+    return index >= 1 && index <= request.types.size() ? request.types[index - 1] : request.form;
+}
+
+size_t NameStart(const std::wstring& path) {
+    const size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? 0 : separator + 1;
+}
+
+// Where the dialog opens, the name in its field and the type selected; what
+// the user chose, when it closes.
+struct ChosenFile {
+    std::wstring folder;
+    std::wstring name;
+    FileForm form;
+
+    std::wstring Path() const { return folder + name; }
+};
 
 std::wstring DocumentsFolder() {
     ScopedCoMem<wchar_t> path;
@@ -46,23 +83,26 @@ std::wstring DocumentsFolder() {
 
 // The system's own overwrite question would come before the run model's
 // question about going on with an interrupted run, so the dialog leaves it to
-// ConfirmReplace.
-std::optional<std::wstring> ChooseFile(HWND owner, const ui::SaveRequest& request,
-                                       const std::wstring& folder, const std::wstring& name) {
-    const std::wstring filter = FilterPairs(request.filter);
+// ConfirmReplace. Given a default extension, the dialog gives a name typed
+// without one the extension of the type picked.
+std::optional<ChosenFile> ChooseFile(HWND owner, const ui::SaveRequest& request,
+                                     const ChosenFile& offered) {
+    const std::wstring filter = FilterPairs(request.types);
     const std::wstring title = Widen(request.title);
-    std::wstring file = name;
+    const std::wstring default_extension = Widen(InfoOf(offered.form).extension).substr(1);
+    std::wstring file = offered.name;
     file.resize(kPathCapacity, L'\0');
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
     dialog.lpstrFilter = filter.c_str();
-    dialog.nFilterIndex = 1;
+    dialog.nFilterIndex = TypeIndexOf(request.types, offered.form);
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.lpstrInitialDir = offered.folder.empty() ? nullptr : offered.folder.c_str();
     dialog.lpstrTitle = title.c_str();
+    dialog.lpstrDefExt = default_extension.c_str();
     // OFN_ENABLESIZING: the user may make it larger; OFN_NOCHANGEDIR keeps
     // the process's folder where it was.
     dialog.Flags =
@@ -70,12 +110,9 @@ std::optional<std::wstring> ChooseFile(HWND owner, const ui::SaveRequest& reques
     if (!GetSaveFileNameW(&dialog)) {
         return std::nullopt;
     }
-    return std::wstring(file.c_str());
-}
-
-size_t NameStart(const std::wstring& path) {
-    const size_t separator = path.find_last_of(L"\\/");
-    return separator == std::wstring::npos ? 0 : separator + 1;
+    const std::wstring path(file.c_str());
+    return ChosenFile{path.substr(0, NameStart(path)), path.substr(NameStart(path)),
+                      FormAt(request, dialog.nFilterIndex)};
 }
 
 // The question as the system's dialog asks it: its title as the caption, the
@@ -93,30 +130,31 @@ bool AnsweredReplace(HWND owner, const std::wstring& path, const std::string& ti
 
 // Asks before the file the run would replace is lost, unless the run model
 // asks about it itself (an interrupted run that can go on). The file is the
-// one the run writes, with ".csv" appended where the run appends it.
-bool ConfirmReplace(HWND owner, const std::wstring& chosen, const ui::SaveRequest& request) {
-    if (ui::ModelAsksAbout(request, Narrow(chosen))) {
+// one the run writes, with the form's extension appended where the run
+// appends it.
+bool ConfirmReplace(HWND owner, const ui::SaveChoice& chosen, const ui::SaveRequest& request) {
+    if (ui::ModelAsksAbout(request, chosen)) {
         return true;
     }
-    const std::string path = WithCsvExtension(Narrow(chosen));
+    const std::string path = WithFormExtension(chosen.path, chosen.form);
     return !FileExists(path) || AnsweredReplace(owner, Widen(path), request.title);
 }
 
 }  // namespace
 
-// A No to the overwrite question goes back to the dialog, in the folder and
-// with the name the user had chosen.
-std::optional<std::string> WinDesktop::AskSavePath(ui::WindowHandle parent,
-                                                   const ui::SaveRequest& request) {
+// A No to the overwrite question goes back to the dialog, in the folder,
+// with the name and the type the user had chosen.
+std::optional<ui::SaveChoice> WinDesktop::AskSavePath(ui::WindowHandle parent,
+                                                      const ui::SaveRequest& request) {
     const HWND owner = static_cast<HWND>(parent);
-    std::wstring folder = request.folder.empty() ? DocumentsFolder() : Widen(request.folder);
-    std::wstring name = Widen(request.file_name);
-    while (const std::optional<std::wstring> chosen = ChooseFile(owner, request, folder, name)) {
-        if (ConfirmReplace(owner, *chosen, request)) {
-            return Narrow(*chosen);
+    ChosenFile offered{request.folder.empty() ? DocumentsFolder() : Widen(request.folder),
+                       Widen(request.file_name), request.form};
+    while (const std::optional<ChosenFile> chosen = ChooseFile(owner, request, offered)) {
+        const ui::SaveChoice choice{Narrow(chosen->Path()), chosen->form};
+        if (ConfirmReplace(owner, choice, request)) {
+            return choice;
         }
-        folder = chosen->substr(0, NameStart(*chosen));
-        name = chosen->substr(NameStart(*chosen));
+        offered = *chosen;
     }
     return std::nullopt;
 }

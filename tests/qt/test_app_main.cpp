@@ -112,7 +112,9 @@ void AppMainTest::standardTextsAreJapanese() {
         }
         dialog->reject();
     });
-    desktop.AskSavePath(nullptr, {msg::kSaveDialogTitle, msg::kSaveDialogFilter, "a.csv", "", {}});
+    desktop.AskSavePath(
+        nullptr,
+        {msg::kSaveDialogTitle, {FileForm::kShiftJisCsv}, FileForm::kShiftJisCsv, "a.csv", "", {}});
     dialog_buttons.sort();
     QCOMPARE(dialog_buttons,
              (QStringList{QStringLiteral("キャンセル"), QStringLiteral("保存(&S)")}));

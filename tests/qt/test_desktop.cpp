@@ -1,5 +1,6 @@
 // The desktop layer as the program uses it: the real message boxes, save and
 // text dialogs, the opener, and the launcher-entry signal on the session bus.
+#include <QComboBox>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -22,11 +23,19 @@
 #include "ui/window_texts.h"
 #include "when_modal.h"
 
+using palvenor::FileForm;
 using namespace palvenor::qt;
 using namespace palvenor::ui;
 using namespace palvenor::qt::test;
 
 namespace {
+
+const std::vector<FileForm> kEveryType = {FileForm::kShiftJisCsv, FileForm::kUtf8Csv,
+                                          FileForm::kXlsx};
+// The lines the user reads, in that order.
+const QStringList kEveryLine = {QStringLiteral("CSVファイル (*.csv)"),
+                                QStringLiteral("CSV (UTF-8) (*.csv)"),
+                                QStringLiteral("Excel ブック (*.xlsx)")};
 
 // Receives the launcher-entry signals on a connection of its own.
 class LauncherListener : public QObject {
@@ -51,6 +60,8 @@ private slots:
     void saveDialog();
     void saveDialogOverwriteQuestion_data();
     void saveDialogOverwriteQuestion();
+    void saveDialogTypeChoice_data();
+    void saveDialogTypeChoice();
     void textDialog();
     void textDialogKeepsWhatFailsTheCheck();
     void openFile_data();
@@ -291,7 +302,8 @@ void DesktopQtTest::textDialogKeepsWhatFailsTheCheck() {
 void DesktopQtTest::saveDialog() {
     QTemporaryDir dir;
     const SaveRequest request{"取得情報の保存先を指定してください",
-                              "CSVファイル (*.csv)",
+                              kEveryType,
+                              FileForm::kShiftJisCsv,
                               "弁理士一覧.csv",
                               dir.path().toStdString(),
                               {}};
@@ -321,17 +333,18 @@ void DesktopQtTest::saveDialog() {
             }
         });
         QtDesktop desktop;
-        const std::optional<std::string> chosen = desktop.AskSavePath(nullptr, request);
+        const std::optional<SaveChoice> chosen = desktop.AskSavePath(nullptr, request);
         QCOMPARE(title.toStdString(), request.title);
         QCOMPARE(opened_in, dir.path());
-        QCOMPARE(filters, QStringList{QString::fromStdString(request.filter)});
+        QCOMPARE(filters, kEveryLine);
         QCOMPARE(selected.size(), 1);
         QVERIFY2(selected[0].endsWith(QLatin1Char('/') + QString::fromStdString(request.file_name)),
                  qPrintable(selected[0]));
         QVERIFY(asks_overwrite);
         QCOMPARE(chosen.has_value(), c.accept);
         if (c.accept) {
-            QCOMPARE(QString::fromStdString(*chosen), c.expected);
+            QCOMPARE(QString::fromStdString(chosen->path), c.expected + QStringLiteral(".csv"));
+            QCOMPARE(chosen->form, FileForm::kShiftJisCsv);
         }
     }
 }
@@ -362,7 +375,8 @@ void DesktopQtTest::saveDialogOverwriteQuestion() {
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     SaveRequest request{"取得情報の保存先を指定してください",
-                        "CSVファイル (*.csv)",
+                        kEveryType,
+                        FileForm::kShiftJisCsv,
                         "弁理士一覧.csv",
                         QFile::encodeName(dir.path()).toStdString(),
                         {}};
@@ -399,14 +413,94 @@ void DesktopQtTest::saveDialogOverwriteQuestion() {
         }
     });
     QtDesktop desktop;
-    const std::optional<std::string> chosen = desktop.AskSavePath(nullptr, request);
+    const std::optional<SaveChoice> chosen = desktop.AskSavePath(nullptr, request);
     QCOMPARE(asked, questions);
     QCOMPARE(asked_default_no, questions);
     if (questions > 0) {
         QVERIFY2(asked_text.contains(QStringLiteral("弁理士一覧.csv")), qPrintable(asked_text));
     }
     QVERIFY(chosen.has_value());
-    QCOMPARE(QFile::decodeName(QByteArray::fromStdString(*chosen)), dir.filePath(typed));
+    QCOMPARE(QFile::decodeName(QByteArray::fromStdString(chosen->path)), dir.filePath(typed));
+}
+
+void DesktopQtTest::saveDialogTypeChoice_data() {
+    QTest::addColumn<int>("opened");     // the type selected at the start
+    QTest::addColumn<int>("picked");     // in the type list, from the keyboard
+    QTest::addColumn<QString>("shown");  // in the name field after the pick
+    QTest::addColumn<QString>("typed");  // then, over it; empty: left as shown
+    QTest::addColumn<QString>("saved");
+    const auto row = [](const char* name, FileForm opened, FileForm picked, const char* shown,
+                        const char* typed, const char* saved) {
+        QTest::newRow(name) << int(opened) << int(picked) << QString::fromUtf8(shown)
+                            << QString::fromUtf8(typed) << QString::fromUtf8(saved);
+    };
+    row("Excel picked, the name typed without an extension", FileForm::kShiftJisCsv,
+        FileForm::kXlsx, "弁理士一覧.xlsx", "弁理士一覧", "弁理士一覧.xlsx");
+    row("Excel picked, the name as the dialog changed it", FileForm::kShiftJisCsv, FileForm::kXlsx,
+        "弁理士一覧.xlsx", "", "弁理士一覧.xlsx");
+    row("opened on Excel, Shift-JIS picked back", FileForm::kXlsx, FileForm::kShiftJisCsv,
+        "弁理士一覧.csv", "一覧", "一覧.csv");
+    row("UTF-8 picked, the extension stays", FileForm::kShiftJisCsv, FileForm::kUtf8Csv,
+        "弁理士一覧.csv", "", "弁理士一覧.csv");
+}
+
+// The type list as the user works it: the type the dialog opens with is
+// selected, the arrow keys pick another, the name field follows the pick's
+// extension, and Save gives the path with the type's extension and the
+// type, in a Japanese folder with a space.
+void DesktopQtTest::saveDialogTypeChoice() {
+    QFETCH(int, opened);
+    QFETCH(int, picked);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QTemporaryDir base;
+    const QDir dir(base.filePath(QStringLiteral("保存 先")));
+    // A folder inside, so the dialog has something to list once it has read it.
+    QVERIFY(dir.mkpath(QStringLiteral("前回")));
+    const FileForm opened_form = FileForm(opened);
+    const SaveRequest request{"取得情報の保存先を指定してください",
+                              kEveryType,
+                              opened_form,
+                              opened_form == FileForm::kXlsx ? "弁理士一覧.xlsx" : "弁理士一覧.csv",
+                              QFile::encodeName(dir.path()).toStdString(),
+                              {}};
+    QStringList lines;
+    QString selected_at_start, field_after_pick;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        auto* files = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(name != nullptr && types != nullptr && buttons != nullptr && files != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(files->rowCount(files->index(dir.path())) > 0, 5000);
+        QTest::qWait(100);
+        for (int i = 0; i < types->count(); ++i) {
+            lines << types->itemText(i);
+        }
+        selected_at_start = types->currentText();
+        types->setFocus();
+        const int steps = picked - opened;
+        for (int i = 0; i < std::abs(steps); ++i) {
+            QTest::keyClick(types, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+        }
+        field_after_pick = name->text();
+        if (!typed.isEmpty()) {
+            name->setText(typed);
+        }
+        buttons->button(QDialogButtonBox::Save)->click();
+        if (dialog->isVisible()) {
+            dialog->reject();
+        }
+    });
+    QtDesktop desktop;
+    const std::optional<SaveChoice> chosen = desktop.AskSavePath(nullptr, request);
+    QCOMPARE(lines, kEveryLine);
+    QCOMPARE(selected_at_start, kEveryLine[opened]);
+    QCOMPARE(field_after_pick, shown);
+    QVERIFY(chosen.has_value());
+    QCOMPARE(QFile::decodeName(QByteArray::fromStdString(chosen->path)), dir.filePath(saved));
+    QCOMPARE(int(chosen->form), picked);
 }
 
 void DesktopQtTest::launcherProgress() {

@@ -102,7 +102,12 @@ void RunControlTest::runWithRecords() {
 
     QCOMPARE(desktop.calls.front().kind, Kind::SaveDialog);
     QCOMPARE(desktop.calls.front().save,
-             (SaveRequest{msg::kSaveDialogTitle, "CSVファイル (*.csv)", "弁理士一覧.csv", "", {}}));
+             (SaveRequest{msg::kSaveDialogTitle,
+                          {FileForm::kShiftJisCsv, FileForm::kUtf8Csv, FileForm::kXlsx},
+                          FileForm::kShiftJisCsv,
+                          "弁理士一覧.csv",
+                          "",
+                          {}}));
 
     // The cursor and the launcher's progress are back, beep and flashing come
     // before the question, No is its default.

@@ -41,14 +41,22 @@ void ScriptedDesktop::DismissMessage() {
     dismissed = open_boxes > 0;
 }
 
-std::optional<std::string> ScriptedDesktop::AskSavePath(WindowHandle, const SaveRequest& request) {
+std::optional<SaveChoice> ScriptedDesktop::AskSavePath(WindowHandle, const SaveRequest& request) {
     calls.push_back({Kind::SaveDialog, {}, request, {}, {}, {}, 0, 0});
     if (save_paths.empty()) {
         return std::nullopt;
     }
     std::optional<std::string> path = std::move(save_paths.front());
     save_paths.pop_front();
-    return path;
+    if (!path) {
+        return std::nullopt;
+    }
+    FileForm form = request.form;
+    if (!save_forms.empty()) {
+        form = save_forms.front();
+        save_forms.pop_front();
+    }
+    return SaveChoice{*std::move(path), form};
 }
 
 std::optional<std::string> ScriptedDesktop::AskText(WindowHandle, const TextRequest& request) {

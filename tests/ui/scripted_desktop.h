@@ -90,6 +90,9 @@ public:
     std::vector<TextRound> text_rounds;
     // Paths picked in the save dialog, in order; nullopt cancels it.
     std::deque<std::optional<std::string>> save_paths;
+    // Types picked in the save dialog's type list, in order, one for each
+    // dialog not cancelled; with none left, the type it opened with stays.
+    std::deque<FileForm> save_forms;
     bool taskbar_ready = false;
     // Whether a program takes the file the user asks to open.
     bool opener_found = true;
@@ -104,8 +107,7 @@ public:
     // A question taken away while open answers No, whatever the script says.
     MsgAnswer ShowMessage(WindowHandle parent, const MessageRequest& request) override;
     void DismissMessage() override;
-    std::optional<std::string> AskSavePath(WindowHandle parent,
-                                           const SaveRequest& request) override;
+    std::optional<SaveChoice> AskSavePath(WindowHandle parent, const SaveRequest& request) override;
     std::optional<std::string> AskText(WindowHandle parent, const TextRequest& request) override;
     void Beep() override;
     void Alert(WindowHandle window) override;

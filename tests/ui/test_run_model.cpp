@@ -108,9 +108,13 @@ TEST_F(RunModelTest, StartPutsTheWindowIntoItsRunningStateAndStartsOneWorker) {
     EXPECT_EQ(config.delay, std::chrono::milliseconds(300));
     EXPECT_FALSE(fs::exists(Utf8Path(Path("data.csv"))));  // the old file is gone before the run
 
-    EXPECT_EQ(
-        desktop_.calls[0].save,
-        (SaveRequest{msg::kSaveDialogTitle, msg::kSaveDialogFilter, "弁理士一覧.csv", "", {}}));
+    EXPECT_EQ(desktop_.calls[0].save,
+              (SaveRequest{msg::kSaveDialogTitle,
+                           {FileForm::kShiftJisCsv, FileForm::kUtf8Csv, FileForm::kXlsx},
+                           FileForm::kShiftJisCsv,
+                           "弁理士一覧.csv",
+                           "",
+                           {}}));
     EXPECT_EQ(desktop_.Kinds(), (std::vector<Kind>{Kind::SaveDialog, Kind::BusyCursor}));
     EXPECT_TRUE(window_.RunningState());
     EXPECT_EQ(window_.status, msg::kFetching);

@@ -232,5 +232,27 @@ TEST_F(RunModelResumeTest, OtherAreasAreAskedAboutBeforeTheFileIsLost) {
     }
 }
 
+// An interrupted run is found by the path the type picked gives: the same
+// name picked as an Excel book is another file, started afresh without a
+// question, and the interrupted CSV stays, to be gone on with later.
+TEST_F(RunModelResumeTest, AnotherTypeUnderTheSameNameLeavesTheInterruptedFileAlone) {
+    StartAndRun(4);
+    const std::string cancelled = ReadFile(Csv());
+    desktop_.calls.clear();
+    desktop_.save_paths.push_back(Path("取得 結果/弁理士一覧"));
+    desktop_.save_forms.push_back(FileForm::kXlsx);
+    desktop_.answers.push_back({MsgAnswer::No, nullptr});  // not opening the file
+    ASSERT_TRUE(model_.StartClicked());
+    const RunConfig& started = worker_.started.back();
+    EXPECT_EQ(started.output_path, Path("取得 結果/弁理士一覧.xlsx"));
+    EXPECT_EQ(started.form, FileForm::kXlsx);
+    EXPECT_FALSE(started.resume.has_value());
+    EXPECT_TRUE(desktop_.Messages().empty());
+    StoppingHost host(-1);
+    model_.OnRunFinished(Execute(started, host));
+    EXPECT_EQ(ReadFile(Csv()), cancelled);
+    EXPECT_TRUE(FindUnfinishedRun(DefaultJournalFolder(), Csv()).ok());
+}
+
 }  // namespace
 }  // namespace palvenor::ui::test

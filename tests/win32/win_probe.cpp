@@ -20,9 +20,13 @@
 //   win_probe end-session      the session's end as the system tells it:
 //                              WM_QUERYENDSESSION (its answer printed), then
 //                              WM_ENDSESSION, waiting for the window's answer
+//   win_probe save-dialog      the open save dialog of the window's thread: its
+//                              name field and the type selected in its list
 //   win_probe minimize | iconic | close
 #include <oleacc.h>
 #include <windows.h>
+
+#include <dlgs.h>
 
 #include <cstdio>
 #include <string>
@@ -172,6 +176,39 @@ BOOL CALLBACK PrintQuestion(HWND box, LPARAM) {
     return TRUE;
 }
 
+// The common save dialog: a dialog of the class message boxes have, with the
+// file type list (cmb1) that they lack.
+BOOL CALLBACK PrintSaveDialog(HWND dialog, LPARAM found) {
+    wchar_t window_class[16] = {};
+    GetClassNameW(dialog, window_class, 16);
+    const HWND types = GetDlgItem(dialog, cmb1);
+    if (!IsWindowVisible(dialog) || std::wstring(window_class) != L"#32770" || types == nullptr) {
+        return TRUE;
+    }
+    // The name field is an edit (edt1) or, with a list of names, a combo (cmb13).
+    const HWND name =
+        GetDlgItem(dialog, cmb13) != nullptr ? GetDlgItem(dialog, cmb13) : GetDlgItem(dialog, edt1);
+    // WM_GETTEXT, as GetWindowText gives another process's control no text.
+    wchar_t text[1024] = {};
+    SendMessageW(name, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    std::printf("name=%s\n", palvenor::Narrow(text).c_str());
+    const auto selected = SendMessageW(types, CB_GETCURSEL, 0, 0);
+    wchar_t line[256] = {};
+    if (selected >= 0 && SendMessageW(types, CB_GETLBTEXTLEN, selected, 0) < 256) {
+        SendMessageW(types, CB_GETLBTEXT, selected, reinterpret_cast<LPARAM>(line));
+    }
+    std::printf("type=%s\n", palvenor::Narrow(line).c_str());
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+int SaveDialog(HWND window) {
+    bool found = false;
+    EnumThreadWindows(GetWindowThreadProcessId(window, nullptr), PrintSaveDialog,
+                      reinterpret_cast<LPARAM>(&found));
+    return found ? 0 : 1;
+}
+
 int Questions(HWND window) {
     EnumThreadWindows(GetWindowThreadProcessId(window, nullptr), PrintQuestion, 0);
     return 0;
@@ -268,7 +305,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: win_probe "
                      "layout|state|labels|ticks|taskbar-button|questions|access|end-session|"
-                     "minimize|iconic|close\n");
+                     "save-dialog|minimize|iconic|close\n");
         return 2;
     }
     // Sizes as the window itself sees them, not scaled for an unaware program.
@@ -293,6 +330,9 @@ int main(int argc, char** argv) {
     }
     if (command == "questions") {
         return Questions(window);
+    }
+    if (command == "save-dialog") {
+        return SaveDialog(window);
     }
     if (command == "ticks") {
         return Ticks(window);
