@@ -15,6 +15,7 @@ namespace palvenor {
 namespace {
 
 constexpr char kJournalSuffix[] = ".journal";
+constexpr char kSideFileSuffix[] = ".records.csv";
 
 std::string JournalText(const JournalHeader& header, const std::vector<PageFailure>& failures,
                         const RunCheckpoint& checkpoint) {
@@ -43,12 +44,16 @@ Status WriteDurably(const std::string& path, const std::string& text) {
     return written;
 }
 
-std::string JournalPathNamedAfter(const std::string& folder, const std::string& text) {
+std::string PathNamedAfter(const std::string& folder, const std::string& text, const char* suffix) {
     RunningHash hash;
     hash.Add(text);
     char name[32];
     std::snprintf(name, sizeof name, "%016" PRIx64, hash.value());
-    return folder + name + kJournalSuffix;
+    return folder + name + suffix;
+}
+
+std::string JournalPathNamedAfter(const std::string& folder, const std::string& text) {
+    return PathNamedAfter(folder, text, kJournalSuffix);
 }
 
 }  // namespace
@@ -67,10 +72,15 @@ std::vector<std::string> JournalPathsFor(const std::string& folder,
     return paths;
 }
 
+std::string SideFilePathFor(const std::string& folder, const std::string& output_full_path) {
+    return PathNamedAfter(folder, FoldedPath(output_full_path), kSideFileSuffix);
+}
+
 void RemoveJournals(const std::string& folder, const std::string& csv_full_path) {
     for (const std::string& path : JournalPathsFor(folder, csv_full_path)) {
         static_cast<void>(RemoveFile(path));
     }
+    static_cast<void>(RemoveFile(SideFilePathFor(folder, csv_full_path)));
 }
 
 void RemoveOrphanJournals(const std::string& folder) {

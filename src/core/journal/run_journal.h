@@ -23,7 +23,12 @@ std::string JournalPathFor(const std::string& folder, const std::string& csv_ful
 std::vector<std::string> JournalPathsFor(const std::string& folder,
                                          const std::string& csv_full_path);
 
-// Removes every journal of that CSV (JournalPathsFor).
+// Where the records of an Excel book's run gather until the book is made: a
+// UTF-8 CSV beside the book's journal, named as the journal is
+// (JournalPathFor).
+std::string SideFilePathFor(const std::string& folder, const std::string& output_full_path);
+
+// Removes every journal of that CSV (JournalPathsFor), and the side file.
 void RemoveJournals(const std::string& folder, const std::string& csv_full_path);
 
 // Removes the journals in folder whose CSV is gone. A CSV whose folder is

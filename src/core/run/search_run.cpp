@@ -28,7 +28,8 @@ Status WriteHeader(RunContext& run) {
 Status StartOutput(RunContext& run) {
     const RunConfig& config = run.config;
     RemoveJournals(config.journal_folder, FullPath(config.output_path));
-    if (Status opened = run.output.Open(config.output_path); !opened.ok()) {
+    if (Status opened = run.output.Open(RecordsPath(config), CsvTextOf(config.form));
+        !opened.ok()) {
         return opened;
     }
     if (Status written = WriteHeader(run); !written.ok()) {
@@ -44,8 +45,8 @@ Status StartOutput(RunContext& run) {
 // header (as one whose header could not be written) goes on with it.
 Status ContinueOutput(RunContext& run, const ResumePoint& resume) {
     RunOutcome& outcome = run.outcome;
-    if (Status opened =
-            run.output.Continue(run.config.output_path, resume.at.length, resume.at.hash);
+    if (Status opened = run.output.Continue(RecordsPath(run.config), CsvTextOf(run.config.form),
+                                            resume.at.length, resume.at.hash);
         !opened.ok()) {
         return opened;
     }
@@ -112,6 +113,13 @@ void RunSearch(RunContext& run) {
 
 }  // namespace
 
+std::string RecordsPath(const RunConfig& config) {
+    if (config.form != FileForm::kXlsx) {
+        return config.output_path;
+    }
+    return SideFilePathFor(config.journal_folder, FullPath(config.output_path));
+}
+
 void CountWrite(RunContext& run, Status written) {
     if (written.ok()) {
         return;
@@ -134,7 +142,7 @@ RunOutcome Execute(const RunConfig& config, RunHost& host) {
     EndJournal(run);
     CountWrite(run, run.output.Close());
     if (run.outcome.output_opened) {
-        run.outcome.empty_fields = CountEmptyKeyFields(config.output_path);
+        run.outcome.empty_fields = CountEmptyKeyFields(RecordsPath(config));
     }
     run.page_file.Remove();
     host.OnRunFinished(run.outcome);
