@@ -1,5 +1,6 @@
 #include "core/journal/run_journal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -76,6 +77,11 @@ std::string SideFilePathFor(const std::string& folder, const std::string& output
     return PathNamedAfter(folder, FoldedPath(output_full_path), kSideFileSuffix);
 }
 
+std::string RecordsPathFor(const std::string& folder, const std::string& output_full_path,
+                           FileForm form) {
+    return form == FileForm::kXlsx ? SideFilePathFor(folder, output_full_path) : output_full_path;
+}
+
 void RemoveJournals(const std::string& folder, const std::string& csv_full_path) {
     for (const std::string& path : JournalPathsFor(folder, csv_full_path)) {
         static_cast<void>(RemoveFile(path));
@@ -83,8 +89,13 @@ void RemoveJournals(const std::string& folder, const std::string& csv_full_path)
     static_cast<void>(RemoveFile(SideFilePathFor(folder, csv_full_path)));
 }
 
+// An Excel book's journal stands for its side file, not for the book, which
+// is made only when the run ends; a side file stands for nothing without
+// its journal.
 void RemoveOrphanJournals(const std::string& folder) {
-    for (const std::string& path : FilesIn(folder)) {
+    const std::vector<std::string> files = FilesIn(folder);
+    std::vector<std::string> side_files_kept;
+    for (const std::string& path : files) {
         if (!path.ends_with(kJournalSuffix)) {
             continue;
         }
@@ -92,8 +103,23 @@ void RemoveOrphanJournals(const std::string& folder) {
         if (!LoadText(path, text).ok()) {
             continue;
         }
+        const Result<JournalContents> journal = ParseJournal(text);
         const std::string csv = JournalCsvPath(text);
-        if (csv.empty() || (!FileExists(csv) && IsDirectory(DirectoryOf(csv)))) {
+        if (csv.empty()) {
+            static_cast<void>(RemoveFile(path));
+            continue;
+        }
+        const FileForm form = journal ? journal->header.form : FileForm::kShiftJisCsv;
+        const std::string records = RecordsPathFor(folder, csv, form);
+        if (!FileExists(records) && (form == FileForm::kXlsx || IsDirectory(DirectoryOf(csv)))) {
+            static_cast<void>(RemoveFile(path));
+        } else if (form == FileForm::kXlsx) {
+            side_files_kept.push_back(records);
+        }
+    }
+    for (const std::string& path : files) {
+        if (path.ends_with(kSideFileSuffix) &&
+            std::ranges::find(side_files_kept, path) == side_files_kept.end()) {
             static_cast<void>(RemoveFile(path));
         }
     }

@@ -4,6 +4,7 @@
 
 #include "core/config/areas.h"
 #include "core/run/area_walk.h"
+#include "core/run/excel_book.h"
 #include "core/run/key_fields.h"
 #include "core/run/run_checkpoint.h"
 #include "core/run/run_context.h"
@@ -111,13 +112,24 @@ void RunSearch(RunContext& run) {
     }
 }
 
+// Every run that wrote its side file leaves a book, a stopped one too, as a
+// stopped CSV run leaves its file: the records so far are where the user
+// looks. Before the journal goes, which takes the side file with it; a book
+// that could not be made counts as a failed write, so the journal stays and
+// going on makes the book again.
+void MakeBook(RunContext& run) {
+    const std::string records = RecordsPath(run.config);
+    run.outcome.empty_fields = CountEmptyKeyFields(records);
+    CountWrite(run, WriteExcelBook(records, run.config.output_path));
+}
+
 }  // namespace
 
 std::string RecordsPath(const RunConfig& config) {
     if (config.form != FileForm::kXlsx) {
         return config.output_path;
     }
-    return SideFilePathFor(config.journal_folder, FullPath(config.output_path));
+    return RecordsPathFor(config.journal_folder, FullPath(config.output_path), config.form);
 }
 
 void CountWrite(RunContext& run, Status written) {
@@ -139,9 +151,12 @@ RunOutcome Execute(const RunConfig& config, RunHost& host) {
     } catch (const std::exception& e) {
         run.outcome.error = Error{ErrorKind::kUnexpected, {}, e.what()};
     }
+    if (run.outcome.output_opened && config.form == FileForm::kXlsx) {
+        MakeBook(run);
+    }
     EndJournal(run);
     CountWrite(run, run.output.Close());
-    if (run.outcome.output_opened) {
+    if (run.outcome.output_opened && config.form != FileForm::kXlsx) {
         run.outcome.empty_fields = CountEmptyKeyFields(RecordsPath(config));
     }
     run.page_file.Remove();

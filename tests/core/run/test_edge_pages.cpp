@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "book_check.h"
+#include "core/run/excel_book.h"
 #include "core/run/result_file.h"
 #include "core/site/detail_page.h"
 #include "core/text/cp932.h"
@@ -111,6 +113,28 @@ TEST(EdgePagesTest, Utf8FileKeepsThePageText) {
         EXPECT_EQ(utf8_records[c.record][column], c.utf8) << c.record << " " << column;
         EXPECT_EQ(sjis_records[c.record][column], Utf8ToCp932(c.sjis)) << c.record << " " << column;
     }
+    std::filesystem::remove_all(dir);
+}
+
+// The book made of the UTF-8 file holds its texts as text cells, a name
+// beyond the BMP and values that start with = + - @ among them, and nothing
+// else is left in the folder.
+TEST(EdgePagesTest, ExcelBookHoldsTheUtf8FileAsText) {
+    const std::string dir = MakeTempDir();
+    const std::string folder = dir + "/保存 先";
+    std::filesystem::create_directory(folder);
+    const std::string records = dir + "/記録 弁理士一覧.csv";
+    const std::string csv = WriteEdgePages(records, CsvText::kUtf8);
+    for (const char* start : {"\"=", "\"+", "\"-", "\"@", "𠮷"}) {
+        EXPECT_NE(csv.find(start), std::string::npos) << start << " is not in the pages";
+    }
+    const std::string book = folder + "/弁理士一覧.xlsx";
+    ASSERT_TRUE(WriteExcelBook(records, book).ok());
+    const BookCheck check = CheckBook(book, records);
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
     std::filesystem::remove_all(dir);
 }
 
