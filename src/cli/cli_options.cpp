@@ -76,12 +76,14 @@ Status SetFormat(CliOptions& options, const std::string& value) {
 }
 
 // Once every option is read: the extension depends on --format and
-// --resume, in whatever order they came.
+// --resume, in whatever order they came. Going on keeps a name that ends in
+// any form's extension, so that the journal of that file is found and a
+// --format that differs from it is told as such.
 void CompleteOutputName(CliOptions& options) {
     const FileForm form = options.form.value_or(FileForm::kShiftJisCsv);
     if (options.output.empty()) {
         options.output = DefaultOutputName(form);
-    } else if (options.form || !options.resume || !HasFormExtension(options.output)) {
+    } else if (!options.resume || !HasFormExtension(options.output)) {
         options.output = WithFormExtension(options.output, form);
     }
 }

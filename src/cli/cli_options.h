@@ -17,8 +17,8 @@ struct CliOptions {
     // Ascending, without duplicates; nullopt: take the areas ticked in kst.ini.
     std::optional<std::vector<int>> areas;
     // The form's extension already appended where needed (WithFormExtension):
-    // ".csv" when no form is given, except that going on keeps a name that
-    // ends in any form's extension.
+    // ".csv" when no form is given; going on keeps a name that ends in any
+    // form's extension.
     std::string output;
     // nullopt: the Shift-JIS CSV, or going on, the journal's form.
     std::optional<FileForm> form = std::nullopt;
