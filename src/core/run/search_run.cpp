@@ -68,8 +68,11 @@ Status ContinueOutput(RunContext& run, const ResumePoint& resume) {
 // Nothing is fetched for a file that could not be created: the user has to
 // learn that nothing was saved, not wait for a run that saves nothing.
 bool OpenOutput(RunContext& run) {
-    // An Excel book's records go into the journal's folder.
-    static_cast<void>(MakeDirectories(run.config.journal_folder));
+    // An Excel book's records go into the journal's folder; a CSV run
+    // makes it only once its journal starts.
+    if (run.config.form == FileForm::kXlsx) {
+        static_cast<void>(MakeDirectories(run.config.journal_folder));
+    }
     RemoveOrphanJournals(run.config.journal_folder);
     const Status opened =
         run.config.resume ? ContinueOutput(run, *run.config.resume) : StartOutput(run);
