@@ -82,6 +82,7 @@ int RunWithOptions(const CliOptions& options) {
     inputs.output_path = options.output;
     inputs.delay = options.delay;
     inputs.resume = options.resume;
+    inputs.form = options.form;
     // Held until we return: the page file is shared by every instance, and
     // where a run goes on is read under it, so that no other run can write
     // the file between the reading and the run.

@@ -6,7 +6,6 @@
 
 #include "cli/area_option.h"
 #include "cli/cli_texts.h"
-#include "core/base/messages.h"
 #include "core/base/whole_number.h"
 #include "core/config/output_name.h"
 #include "core/run/search_run.h"
@@ -60,8 +59,33 @@ Status SetOutput(CliOptions& options, const std::string& value) {
     if (NamesAFolder(value)) {
         return BadArgument(text::kOutputIsFolder + value);
     }
-    options.output = WithCsvExtension(value);
+    options.output = value;
     return {};
+}
+
+Status SetFormat(CliOptions& options, const std::string& value) {
+    options.form = FileFormFromOption(value);
+    if (!options.form) {
+        std::string words;
+        for (const FileFormInfo& info : kFileForms) {
+            words += (words.empty() ? "" : ", ") + std::string(info.option);
+        }
+        return BadArgument(text::kBadFormatBefore + words + text::kBadFormatAfter + value);
+    }
+    return {};
+}
+
+// Once every option is read: the extension depends on --format and
+// --resume, in whatever order they came. Going on keeps a name that ends in
+// any form's extension, so that the journal of that file is found and a
+// --format that differs from it is told as such.
+void CompleteOutputName(CliOptions& options) {
+    const FileForm form = options.form.value_or(FileForm::kShiftJisCsv);
+    if (options.output.empty()) {
+        options.output = DefaultOutputName(form);
+    } else if (!options.resume || !HasFormExtension(options.output)) {
+        options.output = WithFormExtension(options.output, form);
+    }
 }
 
 Status SetSiteBase(CliOptions& options, const std::string& value) {
@@ -80,10 +104,8 @@ Status SetDelay(CliOptions& options, const std::string& value) {
 
 const std::map<std::string, ValueSetter>& ValueOptions() {
     static const std::map<std::string, ValueSetter> options = {
-        {"--areas", SetAreas},
-        {"--output", SetOutput},
-        {"--site-base", SetSiteBase},
-        {"--delay-ms", SetDelay},
+        {"--areas", SetAreas},        {"--output", SetOutput},  {"--format", SetFormat},
+        {"--site-base", SetSiteBase}, {"--delay-ms", SetDelay},
     };
     return options;
 }
@@ -129,12 +151,12 @@ std::string UsageText() {
 
 Result<CliOptions> ParseCommandLine(const std::vector<std::string>& args) {
     CliOptions options;
-    options.output = msg::kDefaultOutputName;
     for (size_t i = 0; i < args.size();) {
         if (Status taken = ParseOne(args, i, options); !taken.ok()) {
             return taken.error();
         }
     }
+    CompleteOutputName(options);
     return options;
 }
 

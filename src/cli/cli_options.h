@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/result.h"
+#include "core/config/output_name.h"
 #include "core/run/search_run.h"
 
 namespace palvenor::cli {
@@ -15,7 +16,12 @@ namespace palvenor::cli {
 struct CliOptions {
     // Ascending, without duplicates; nullopt: take the areas ticked in kst.ini.
     std::optional<std::vector<int>> areas;
-    std::string output;     // ".csv" already appended where needed
+    // The form's extension already appended where needed (WithFormExtension):
+    // ".csv" when no form is given; going on keeps a name that ends in any
+    // form's extension.
+    std::string output;
+    // nullopt: the Shift-JIS CSV, or going on, the journal's form.
+    std::optional<FileForm> form = std::nullopt;
     std::string site_base;  // empty: look in the environment and the settings
     std::chrono::milliseconds delay{RunConfig::kDefaultDelay};
     // Go on with the unfinished run that wrote output.

@@ -40,6 +40,9 @@ inline constexpr char kSeeListAreas[] =
 inline constexpr char kEmptyArea[] = "取得エリアの指定に空の項目があります: ";
 // {max}: the longest pause allowed.
 inline constexpr char kBadDelay[] = "--delay-ms には 0 から {max} までの整数を指定してください: ";
+// The form words go between the two; the value follows.
+inline constexpr char kBadFormatBefore[] = "--format には ";
+inline constexpr char kBadFormatAfter[] = " のいずれかを指定してください: ";
 inline constexpr char kEmptyOutput[] = "--output にファイル名を指定してください。";
 inline constexpr char kOutputIsFolder[] =
     "--output にはフォルダーではなくファイルの名前を指定してください: ";
@@ -56,17 +59,19 @@ inline constexpr char kSeeHelp[] = "使い方は palvenor-cli --help で確認�
 inline constexpr char kUsage[] =
     "使い方: palvenor-cli [オプション]\n"
     "\n"
-    "弁理士の公開情報を取得エリアごとに取得し、CSV ファイル（Shift_JIS, CR LF）に保存します。\n"
+    "弁理士の公開情報を取得エリアごとに取得し、CSV ファイル（Shift_JIS, CR LF）などに保存します。\n"
     "\n"
     "  --areas LIST      取得エリア。番号 (0-52)、範囲 (0-3)、名前 (東京都23区 など) または\n"
     "                    all "
     "をカンマ区切りで指定します。指定の順序に関係なく一覧の順に取得します。\n"
     "                    省略時は kst.ini で選択されている取得エリアを使います。\n"
-    "  --output FILE     保存先 (既定: 弁理士一覧.csv)。拡張子が .csv でなければ .csv "
-    "を付けます。\n"
-    "                    同名のファイルは置き換えます。\n"
+    "  --output FILE     保存先 (既定: 弁理士一覧.csv)。拡張子が形式のもの (.csv, .xlsx) "
+    "でなければ\n"
+    "                    付けます。同名のファイルは置き換えます。\n"
+    "  --format FORM     ファイル形式: sjis (CSV, Shift_JIS、既定)、utf8 (CSV, UTF-8 BOM 付き)、\n"
+    "                    xlsx (Excel ブック、値はすべて文字列)。\n"
     "  --resume          --output のファイルに中断した取得の続きを書き込みます\n"
-    "                    (取得エリアと接続先は中断した取得のもの)。\n"
+    "                    (取得エリア、接続先、ファイル形式は中断した取得のもの)。\n"
     "  --site-base URL   接続先のアドレス (http:// または https:// とホスト名)。\n"
     "  --delay-ms N      各ページ取得後の待ち時間 (ミリ秒、既定: {default})。\n"
     "  --quiet           進行状況を表示しません。\n"
@@ -83,16 +88,18 @@ inline constexpr char kUsage[] =
     "Usage: palvenor-cli [options]\n"
     "\n"
     "Collects the public listings of registered patent attorneys area by area and saves\n"
-    "them in one CSV file (Shift_JIS, CR LF).\n"
+    "them in one file: a CSV file (Shift_JIS, CR LF) by default.\n"
     "\n"
     "  --areas LIST      areas to collect: indexes (0-52), ranges (0-3), names (e.g. 東京都23区)\n"
     "                    or all, separated by commas; they run in list order whatever order\n"
     "                    is given.\n"
     "                    Default: the areas ticked in kst.ini.\n"
-    "  --output FILE     the CSV file (default 弁理士一覧.csv); \".csv\" is appended unless\n"
-    "                    the name ends in .csv. An existing file is replaced.\n"
+    "  --output FILE     the file (default 弁理士一覧.csv); the form's extension (.csv, .xlsx)\n"
+    "                    is appended unless the name ends in it. An existing file is replaced.\n"
+    "  --format FORM     sjis (CSV in Shift_JIS, the default), utf8 (CSV in UTF-8 with a BOM)\n"
+    "                    or xlsx (an Excel book, every value a text cell).\n"
     "  --resume          go on with the interrupted run that wrote the --output file\n"
-    "                    (its areas and site address are the interrupted run's).\n"
+    "                    (its areas, site address and form are the interrupted run's).\n"
     "  --site-base URL   the directory site's address (http:// or https:// and a host).\n"
     "  --delay-ms N      pause after each page, in milliseconds (default {default}).\n"
     "  --quiet           show no progress.\n"

@@ -152,6 +152,60 @@ INSTANTIATE_TEST_SUITE_P(
                     OutputCase{{"--output", "/tmp/x/.csv"}, "/tmp/x/.csv"},
                     OutputCase{{"--output", "結果"}, "結果.csv"}));
 
+// The form and the name's extension together, in whichever order the options
+// come: going on keeps a name that ends in any form's extension, since the
+// journal says which form it is (and refuses a --format that differs).
+struct FormCase {
+    std::vector<std::string> args;
+    std::optional<FileForm> form;
+    std::string output;
+};
+
+TEST(FormOptionTest, SetsTheFormAndTheExtension) {
+    const FormCase cases[] = {
+        {{}, std::nullopt, "弁理士一覧.csv"},
+        {{"--format", "sjis"}, FileForm::kShiftJisCsv, "弁理士一覧.csv"},
+        {{"--format", "utf8"}, FileForm::kUtf8Csv, "弁理士一覧.csv"},
+        {{"--format=xlsx"}, FileForm::kXlsx, "弁理士一覧.xlsx"},
+        {{"--format", "xlsx", "--output", "保存 先/弁理士一覧"},
+         FileForm::kXlsx,
+         "保存 先/弁理士一覧.xlsx"},
+        {{"--output", "保存 先/弁理士一覧.csv", "--format", "xlsx"},
+         FileForm::kXlsx,
+         "保存 先/弁理士一覧.csv.xlsx"},
+        {{"--format", "xlsx", "--output", "data.XLSX"}, FileForm::kXlsx, "data.XLSX"},
+        {{"--format", "utf8", "--output", "data.xlsx"}, FileForm::kUtf8Csv, "data.xlsx.csv"},
+        {{"--resume", "--output", "保存 先/弁理士一覧.xlsx"},
+         std::nullopt,
+         "保存 先/弁理士一覧.xlsx"},
+        {{"--resume", "--output", "data.CSV"}, std::nullopt, "data.CSV"},
+        {{"--resume", "--output", "data"}, std::nullopt, "data.csv"},
+        {{"--output", "data.xlsx"}, std::nullopt, "data.xlsx.csv"},
+        {{"--resume", "--format", "xlsx", "--output", "data.csv"}, FileForm::kXlsx, "data.csv"},
+        {{"--resume", "--format", "xlsx", "--output", "data"}, FileForm::kXlsx, "data.xlsx"},
+        {{"--format", "utf8", "--format", "xlsx"}, FileForm::kXlsx, "弁理士一覧.xlsx"},
+    };
+    for (const FormCase& c : cases) {
+        const Result<CliOptions> result = ParseCommandLine(c.args);
+        ASSERT_TRUE(result.ok()) << testing::PrintToString(c.args) << result.error().detail;
+        EXPECT_EQ(result->form, c.form) << testing::PrintToString(c.args);
+        EXPECT_EQ(result->output, c.output) << testing::PrintToString(c.args);
+    }
+}
+
+TEST(FormOptionTest, RefusesAnyOtherWordNamingTheThree) {
+    for (const std::string value : {"csv", "XLSX", "", "utf-8", "sjis,xlsx"}) {
+        const Result<CliOptions> result = ParseCommandLine({"--format", value});
+        ASSERT_FALSE(result.ok()) << value;
+        EXPECT_EQ(result.error().kind, ErrorKind::kBadArgument);
+        EXPECT_EQ(result.error().detail,
+                  "--format には sjis, utf8, xlsx のいずれかを指定してください: " + value);
+    }
+    const Result<CliOptions> missing = ParseCommandLine({"--format"});
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().detail, "オプションに値がありません: --format");
+}
+
 // A name that can only mean a folder is refused rather than turned into a
 // hidden ".csv" inside it or a file beside it.
 TEST(OutputOptionTest, RefusesAFolder) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "book_check.h"
 #include "child_process.h"
 #include "core/base/messages.h"
 #include "core/base/running_hash.h"
@@ -277,6 +278,7 @@ TEST_F(ResumeFixture, RefusesWhatItCannotContinueAndTouchesNothing) {
          msg::kJournalDamaged},
         {"another site", nullptr, {"--site-base", "http://127.0.0.1:1"}, msg::kJournalOtherSite},
         {"other areas", nullptr, {"--areas", "10-13"}, msg::kJournalOtherAreas},
+        {"another form", nullptr, {"--format", "utf8"}, msg::kJournalOtherForm},
         {"changed by hand",
          [](const std::string&, const std::string& csv) {
              std::fstream file(csv, std::ios::in | std::ios::out | std::ios::binary);
@@ -499,6 +501,53 @@ TEST_F(ResumeFixture, CtrlCDoesNotWaitForAPageThatHangsOrDrips) {
         EXPECT_TRUE(Asked(c.match)) << "going on did not fetch the page the stop cut off";
         EXPECT_EQ(ReadFile(Path(kOutput)), whole);
     }
+}
+
+// An Excel book's run killed, refused in another form, stopped with Ctrl-C
+// (which leaves the book of the records so far) and gone on with: the book
+// holds the texts of an uninterrupted run's UTF-8 file, and neither journal
+// nor side file stays. Found each time by the book's path, though a killed
+// run has made no book.
+TEST_F(ResumeFixture, ExcelBookGoesOnToTheWholeRunsTexts) {
+    const std::vector<std::string> run = {"--site-base", site_.BaseUrl(), "--delay-ms",
+                                          "0",           "--areas",       "10-14"};
+    ASSERT_EQ(Run(With(run, {"--format", "utf8", "--output", "whole.csv"})), 0);
+    const std::string book = std::string(kFolder) + "/弁理士一覧.xlsx";
+
+    site_.ClearRequests();
+    site_.SetFault({standin::FaultMode::Hang, "&pref=13&expref=41", 1});
+    auto killed =
+        Start(With(run, {"--format", "xlsx", "--output", std::string(kFolder) + "/弁理士一覧"}));
+    KillAt(*killed, {"&pref=13&expref=41"});
+    site_.ClearFaults();
+    EXPECT_FALSE(std::filesystem::exists(Path(book)));
+
+    EXPECT_EQ(Run({"--resume", "--format", "sjis", "--output", book}), 2);
+    EXPECT_TRUE(Contains(ReadFile(Path("err.txt")), msg::kJournalOtherForm))
+        << ReadFile(Path("err.txt"));
+    EXPECT_FALSE(std::filesystem::exists(Path(book)));
+
+    site_.ClearRequests();
+    site_.SetFault({standin::FaultMode::Hang, "&area=3&pref=14", 1});
+    auto stopped = Start({"--resume", "--output", book, "--delay-ms", "0"});
+    const auto deadline = std::chrono::steady_clock::now() + seconds(30);
+    while (!Asked("&area=3&pref=14") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    ASSERT_TRUE(Asked("&area=3&pref=14")) << "the run never reached the page";
+    ASSERT_TRUE(stopped->Signal(SIGINT));
+    EXPECT_EQ(stopped->Wait(seconds(10)), 130) << ReadFile(Path("err.txt"));
+    site_.ClearFaults();
+    EXPECT_TRUE(std::filesystem::exists(Path(book))) << "a stopped run leaves no book";
+
+    ASSERT_EQ(Run({"--resume", "--output", book, "--delay-ms", "0"}), 0)
+        << ReadFile(Path("err.txt"));
+    const test::BookCheck check = test::CheckBook(Path(book), Path("whole.csv"));
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_TRUE(std::filesystem::is_empty(Path("journal"))) << "the journal or side file stays";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path(kFolder)),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 }  // namespace

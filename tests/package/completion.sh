@@ -50,6 +50,9 @@ check "--areas 3,東" 3,東京都23区 3,東京都23区以外
 check "--areas 0,a" "!0,all"
 check "--areas = 沖" 沖縄県
 check "--delay-ms " "!0" "!--quiet"
+check "--format " sjis utf8 xlsx "!--quiet"
+check "--format u" utf8 "!sjis" "!xlsx"
+check "--format = x" xlsx "!utf8"
 check "--site-base h" "!--help"
 
 scratch=$(mktemp -d)

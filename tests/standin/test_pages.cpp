@@ -4,9 +4,7 @@
 
 #include "core/site/record.h"
 #include "core/site/result_list.h"
-#include "core/text/cp932.h"
-#include "core/text/cp932_text.h"
-#include "core/text/text_clean.h"
+#include "core/text/utf8_cell.h"
 #include "read_as_run.h"
 #include "standin/standin_site.h"
 
@@ -24,13 +22,13 @@ std::string Joined(const std::vector<std::string>& words) {
     return text;
 }
 
-// A value as the run keeps it, up to what it does to widths and spaces: code
-// page 932, full-width forms narrowed, ASCII spaces gone. Which value lands
-// in which column is the point here; the detail-page tests hold the rest.
-std::string Squeezed(std::string cp932) {
-    cp932 = NormalizeWidth(cp932);
-    std::erase(cp932, ' ');
-    return cp932;
+// A value as the run keeps it, up to what it does to widths and spaces:
+// full-width forms narrowed, ASCII spaces gone. Which value lands in which
+// column is the point here; the detail-page tests hold the rest.
+std::string Squeezed(std::string utf8) {
+    utf8 = NormalizeWidth(utf8);
+    std::erase(utf8, ' ');
+    return utf8;
 }
 
 // The directory's values in the columns the run puts them in, squeezed; the
@@ -38,14 +36,13 @@ std::string Squeezed(std::string cp932) {
 Record Expected(const Attorney& a) {
     Record record;
     const auto put = [&record](Column column, const std::string& utf8) {
-        Field(record, column) = Squeezed(Utf8ToCp932(utf8));
+        Field(record, column) = Squeezed(utf8);
     };
     put(Column::RegistrationNumber, a.registration_number);
     put(Column::Name, a.name);
     // The run drops ") " from a reading: the end of a former name and the
     // space after it.
-    Field(record, Column::NameReading) =
-        Squeezed(ReplaceAllIgnoreCase(Utf8ToCp932(a.reading), ") ", ""));
+    Field(record, Column::NameReading) = Squeezed(RemoveAll(a.reading, ") "));
     put(Column::Office, a.office);
     put(Column::Address, a.address);
     put(Column::Phone, a.phone);

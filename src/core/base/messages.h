@@ -74,6 +74,8 @@ inline constexpr char kJournalDamaged[] =
     "中断した取得の記録が壊れているため、続きから再開できません";
 inline constexpr char kJournalOtherSite[] = "中断した取得は別の接続先に対するものです";
 inline constexpr char kJournalOtherAreas[] = "中断した取得は別の取得エリアに対するものです";
+inline constexpr char kJournalOtherForm[] =
+    "中断した取得は別のファイル形式で保存しているため、その形式でしか再開できません";
 inline constexpr char kOutputChanged[] =
     "中断した後でファイルが変更されているため、続きから再開できません";
 // The list no longer holds the last entry done; %s: the area, the entry's

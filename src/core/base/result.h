@@ -47,9 +47,12 @@ enum class ErrorKind {
     // may have been redesigned. New kinds go last: journals keep them by
     // number.
     kPageNotUnderstood,
+    // Continuing an interrupted run in another form than it was written in;
+    // detail the journal's form word.
+    kJournalOtherForm,
 };
 
-inline constexpr ErrorKind kLastErrorKind = ErrorKind::kPageNotUnderstood;
+inline constexpr ErrorKind kLastErrorKind = ErrorKind::kJournalOtherForm;
 
 struct Error {
     ErrorKind kind;

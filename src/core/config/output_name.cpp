@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include "core/base/messages.h"
+
 namespace palvenor {
 
 namespace {
@@ -35,6 +37,22 @@ std::optional<FileForm> FileFormFromOption(std::string_view word) {
         }
     }
     return std::nullopt;
+}
+
+std::string DefaultOutputName(FileForm form) {
+    std::string name = msg::kDefaultOutputName;
+    name.resize(name.size() - Extension(name).size());
+    return name + InfoOf(form).extension;
+}
+
+bool HasFormExtension(const std::string& path) {
+    const std::string extension = Extension(path);
+    for (const FileFormInfo& info : kFileForms) {
+        if (strcasecmp(extension.c_str(), info.extension) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string WithFormExtension(const std::string& path, FileForm form) {

@@ -39,6 +39,14 @@ std::optional<FileForm> FileFormFromOption(std::string_view word);
 // stays).
 std::string WithFormExtension(const std::string& path, FileForm form);
 
+// The name a run's file gets when none is chosen: the default name with the
+// form's extension.
+std::string DefaultOutputName(FileForm form);
+
+// Whether the last path component ends in the extension of any form, in
+// any letter case.
+bool HasFormExtension(const std::string& path);
+
 // WithFormExtension for the default form.
 inline std::string WithCsvExtension(const std::string& path) {
     return WithFormExtension(path, FileForm::kShiftJisCsv);

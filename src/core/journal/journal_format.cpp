@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include "core/config/areas.h"
 
@@ -107,18 +108,34 @@ bool ReadCheckpoint(const std::vector<std::string_view>& words, RunCheckpoint& p
            ReadNumber(words[7], point.records) && point.records >= 0;
 }
 
-// The header's lines in order: "csv", "site", "areas".
-bool ReadHeader(const std::vector<std::string_view>& lines, JournalHeader& header) {
+// The value of a header line "name value"; empty when the line is another.
+std::string_view HeaderField(std::string_view line, std::string_view name) {
+    const std::vector<std::string_view> words = Words(line);
+    return words.size() == 2 && words[0] == name ? words[1] : std::string_view();
+}
+
+// The header's lines in order: "csv", "site", "areas", then "form" unless the
+// form is the Shift-JIS CSV. Returns the number of header lines, 0 when the
+// header cannot be read.
+size_t ReadHeader(const std::vector<std::string_view>& lines, JournalHeader& header) {
     if (lines.size() < 4 || lines[0] != kMagic) {
-        return false;
+        return 0;
     }
-    const auto field = [&lines](size_t index, std::string_view name) {
-        const std::vector<std::string_view> words = Words(lines[index]);
-        return words.size() == 2 && words[0] == name ? words[1] : std::string_view();
-    };
-    return ReadWord(field(1, "csv"), header.csv_path) && !header.csv_path.empty() &&
-           ReadWord(field(2, "site"), header.site_base) &&
-           ReadAreas(field(3, "areas"), header.areas);
+    if (!ReadWord(HeaderField(lines[1], "csv"), header.csv_path) || header.csv_path.empty() ||
+        !ReadWord(HeaderField(lines[2], "site"), header.site_base) ||
+        !ReadAreas(HeaderField(lines[3], "areas"), header.areas)) {
+        return 0;
+    }
+    if (lines.size() < 5 || !lines[4].starts_with("form ")) {
+        header.form = FileForm::kShiftJisCsv;
+        return 4;
+    }
+    const std::optional<FileForm> form = FileFormFromOption(HeaderField(lines[4], "form"));
+    if (!form || *form == FileForm::kShiftJisCsv) {
+        return 0;
+    }
+    header.form = *form;
+    return 5;
 }
 
 // The whole lines of the text: a last line without its line break is one a
@@ -138,9 +155,14 @@ Error Damaged() {
 
 }  // namespace
 
+// The Shift-JIS CSV's journal has no form line, so that it reads as before.
 std::string HeaderText(const JournalHeader& header) {
-    return std::string(kMagic) + "\ncsv " + Word(header.csv_path) + "\nsite " +
-           Word(header.site_base) + "\nareas " + AreaListText(header.areas) + "\n";
+    std::string text = std::string(kMagic) + "\ncsv " + Word(header.csv_path) + "\nsite " +
+                       Word(header.site_base) + "\nareas " + AreaListText(header.areas) + "\n";
+    if (header.form != FileForm::kShiftJisCsv) {
+        text += "form " + std::string(InfoOf(header.form).option) + "\n";
+    }
+    return text;
 }
 
 std::string FailureLine(const PageFailure& failure) {
@@ -160,10 +182,11 @@ std::string CheckpointLine(const RunCheckpoint& point) {
 Result<JournalContents> ParseJournal(std::string_view text) {
     const std::vector<std::string_view> lines = WholeLines(text);
     JournalContents contents;
-    if (!ReadHeader(lines, contents.header)) {
+    const size_t header_lines = ReadHeader(lines, contents.header);
+    if (header_lines == 0) {
         return Damaged();
     }
-    for (size_t i = 4; i < lines.size(); ++i) {
+    for (size_t i = header_lines; i < lines.size(); ++i) {
         const std::vector<std::string_view> words = Words(lines[i]);
         if (!words.empty() && words[0] == "F") {
             if (!ReadFailure(words, contents.failures.emplace_back())) {

@@ -1,8 +1,8 @@
 // The run journal's text: what it says and how it is read back. A journal is
 // a small UTF-8 file of lines: a header (the CSV's full path, the site, the
-// areas), then, as the run goes on, one line per page that failed and one per
-// checkpoint. Lines are only ever added; a checkpoint counts the failures
-// above it, and a last line cut short (by a kill or a power cut) is ignored.
+// areas, and the file's form unless it is the Shift-JIS CSV), then, as the run goes on, one line
+// per page that failed and one per checkpoint. Lines are only ever added; a checkpoint counts the
+// failures above it, and a last line cut short (by a kill or a power cut) is ignored.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/base/result.h"
+#include "core/config/output_name.h"
 #include "core/journal/page_failure.h"
 #include "core/site/result_list.h"
 
@@ -39,6 +40,9 @@ struct JournalHeader {
     std::string csv_path;  // full path
     std::string site_base;
     std::vector<int> areas;  // in list order
+    // A journal without a form line is a Shift-JIS CSV's: the only form
+    // there was before the choice.
+    FileForm form = FileForm::kShiftJisCsv;
 
     bool operator==(const JournalHeader&) const = default;
 };

@@ -72,8 +72,12 @@ int MatchingCheckpoint(std::FILE* file, std::int64_t size,
     return nul_seen || HoldsNul(file) ? matching : -1;
 }
 
-Result<ResumePoint> CheckAgainstOutput(const JournalContents& journal, const std::string& csv) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenStream(csv, "rb"), std::fclose);
+// records: the file the journal's checkpoints measure (RecordsPathFor); csv:
+// the output, which failures name.
+Result<ResumePoint> CheckAgainstOutput(const JournalContents& journal, const std::string& records,
+                                       const std::string& csv) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenStream(records, "rb"),
+                                                               std::fclose);
     if (!file) {
         return Error{ErrorKind::kNoUnfinishedRun, csv, {}};
     }
@@ -105,10 +109,15 @@ bool StandsAtStart(const ResumePoint& point) {
 
 }  // namespace
 
+// An Excel book's run is found by the book's path though the book is made
+// only at its end: its journal measures the side file.
 Result<ResumePoint> FindUnfinishedRun(const std::string& journal_folder,
                                       const std::string& csv_path) {
     const std::string csv = FullPath(csv_path);
-    if (!FileExists(csv)) {
+    const auto records_of = [&](FileForm form) {
+        return RecordsPathFor(journal_folder, csv, form);
+    };
+    if (!FileExists(csv) && !FileExists(records_of(FileForm::kXlsx))) {
         return Error{ErrorKind::kNoUnfinishedRun, csv, {}};
     }
     for (const std::string& journal_path : JournalPathsFor(journal_folder, csv)) {
@@ -120,13 +129,21 @@ Result<ResumePoint> FindUnfinishedRun(const std::string& journal_folder,
         if (!journal || FoldedPath(journal->header.csv_path) != FoldedPath(csv)) {
             return Error{ErrorKind::kJournalDamaged, csv, {}};
         }
-        return CheckAgainstOutput(*journal, csv);
+        const std::string records = records_of(journal->header.form);
+        if (!FileExists(records)) {
+            return Error{ErrorKind::kNoUnfinishedRun, csv, {}};
+        }
+        return CheckAgainstOutput(*journal, records, csv);
     }
     return Error{ErrorKind::kNoUnfinishedRun, csv, {}};
 }
 
 Status CheckSameRun(const ResumePoint& point, const std::optional<std::string>& site_base,
-                    const std::optional<std::vector<int>>& areas) {
+                    const std::optional<std::vector<int>>& areas,
+                    const std::optional<FileForm>& form) {
+    if (form && *form != point.header.form) {
+        return Error{ErrorKind::kJournalOtherForm, InfoOf(point.header.form).option, {}};
+    }
     if (site_base && *site_base != point.header.site_base && !StandsAtStart(point)) {
         return Error{ErrorKind::kJournalOtherSite, point.header.site_base, {}};
     }

@@ -1,5 +1,6 @@
 #include "core/journal/run_journal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -15,6 +16,7 @@ namespace palvenor {
 namespace {
 
 constexpr char kJournalSuffix[] = ".journal";
+constexpr char kSideFileSuffix[] = ".records.csv";
 
 std::string JournalText(const JournalHeader& header, const std::vector<PageFailure>& failures,
                         const RunCheckpoint& checkpoint) {
@@ -43,12 +45,16 @@ Status WriteDurably(const std::string& path, const std::string& text) {
     return written;
 }
 
-std::string JournalPathNamedAfter(const std::string& folder, const std::string& text) {
+std::string PathNamedAfter(const std::string& folder, const std::string& text, const char* suffix) {
     RunningHash hash;
     hash.Add(text);
     char name[32];
     std::snprintf(name, sizeof name, "%016" PRIx64, hash.value());
-    return folder + name + kJournalSuffix;
+    return folder + name + suffix;
+}
+
+std::string JournalPathNamedAfter(const std::string& folder, const std::string& text) {
+    return PathNamedAfter(folder, text, kJournalSuffix);
 }
 
 }  // namespace
@@ -67,14 +73,29 @@ std::vector<std::string> JournalPathsFor(const std::string& folder,
     return paths;
 }
 
+std::string SideFilePathFor(const std::string& folder, const std::string& output_full_path) {
+    return PathNamedAfter(folder, FoldedPath(output_full_path), kSideFileSuffix);
+}
+
+std::string RecordsPathFor(const std::string& folder, const std::string& output_full_path,
+                           FileForm form) {
+    return form == FileForm::kXlsx ? SideFilePathFor(folder, output_full_path) : output_full_path;
+}
+
 void RemoveJournals(const std::string& folder, const std::string& csv_full_path) {
     for (const std::string& path : JournalPathsFor(folder, csv_full_path)) {
         static_cast<void>(RemoveFile(path));
     }
+    static_cast<void>(RemoveFile(SideFilePathFor(folder, csv_full_path)));
 }
 
+// An Excel book's journal stands for its side file, not for the book, which
+// is made only when the run ends; a side file stands for nothing without
+// its journal.
 void RemoveOrphanJournals(const std::string& folder) {
-    for (const std::string& path : FilesIn(folder)) {
+    const std::vector<std::string> files = FilesIn(folder);
+    std::vector<std::string> side_files_kept;
+    for (const std::string& path : files) {
         if (!path.ends_with(kJournalSuffix)) {
             continue;
         }
@@ -82,8 +103,23 @@ void RemoveOrphanJournals(const std::string& folder) {
         if (!LoadText(path, text).ok()) {
             continue;
         }
+        const Result<JournalContents> journal = ParseJournal(text);
         const std::string csv = JournalCsvPath(text);
-        if (csv.empty() || (!FileExists(csv) && IsDirectory(DirectoryOf(csv)))) {
+        if (csv.empty()) {
+            static_cast<void>(RemoveFile(path));
+            continue;
+        }
+        const FileForm form = journal ? journal->header.form : FileForm::kShiftJisCsv;
+        const std::string records = RecordsPathFor(folder, csv, form);
+        if (!FileExists(records) && (form == FileForm::kXlsx || IsDirectory(DirectoryOf(csv)))) {
+            static_cast<void>(RemoveFile(path));
+        } else if (form == FileForm::kXlsx) {
+            side_files_kept.push_back(records);
+        }
+    }
+    for (const std::string& path : files) {
+        if (path.ends_with(kSideFileSuffix) &&
+            std::ranges::find(side_files_kept, path) == side_files_kept.end()) {
             static_cast<void>(RemoveFile(path));
         }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/result.h"
+#include "core/config/output_name.h"
 #include "core/journal/journal_format.h"
 
 namespace palvenor {
@@ -23,11 +24,23 @@ std::string JournalPathFor(const std::string& folder, const std::string& csv_ful
 std::vector<std::string> JournalPathsFor(const std::string& folder,
                                          const std::string& csv_full_path);
 
-// Removes every journal of that CSV (JournalPathsFor).
+// Where the records of an Excel book's run gather until the book is made: a
+// UTF-8 CSV beside the book's journal, named as the journal is
+// (JournalPathFor).
+std::string SideFilePathFor(const std::string& folder, const std::string& output_full_path);
+
+// The file a run of that form writes its records to as it goes: the output
+// itself for the CSV forms, the side file for the Excel book.
+std::string RecordsPathFor(const std::string& folder, const std::string& output_full_path,
+                           FileForm form);
+
+// Removes every journal of that CSV (JournalPathsFor), and the side file.
 void RemoveJournals(const std::string& folder, const std::string& csv_full_path);
 
-// Removes the journals in folder whose CSV is gone. A CSV whose folder is
-// missing may be on a drive that is not there now: its journal stays.
+// Removes the journals in folder whose records are gone (the CSV, or an
+// Excel book's side file), and the side files no journal names. A CSV whose
+// folder is missing may be on a drive that is not there now: its journal
+// stays.
 void RemoveOrphanJournals(const std::string& folder);
 
 class RunJournal {

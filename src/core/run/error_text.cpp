@@ -58,6 +58,8 @@ const char* ErrorMessage(ErrorKind kind) {
             return msg::kJournalOtherSite;
         case ErrorKind::kJournalOtherAreas:
             return msg::kJournalOtherAreas;
+        case ErrorKind::kJournalOtherForm:
+            return msg::kJournalOtherForm;
         case ErrorKind::kOutputChanged:
             return msg::kOutputChanged;
         case ErrorKind::kPageNotUnderstood:

@@ -23,24 +23,16 @@ void AppendQuoted(std::string& line, std::string_view value) {
     line += '"';
 }
 
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 // The bytes of a line, without its line break.
-std::string HeaderLine() {
-    std::string line;
+std::string HeaderLine(CsvText text) {
+    std::string line = text == CsvText::kUtf8 ? kByteOrderMark : "";
     for (int i = 0; i < kColumnCount; ++i) {
         if (i > 0) {
             line += ',';
         }
-        AppendQuoted(line, Utf8ToCp932(ColumnNames[i]));
-    }
-    return line;
-}
-
-std::string RecordLine(const Record& values) {
-    std::string line;
-    line.reserve(512);
-    for (const std::string& value : values) {
-        AppendQuoted(line, value);
-        line += ',';
+        AppendQuoted(line, text == CsvText::kUtf8 ? ColumnNames[i] : Utf8ToCp932(ColumnNames[i]));
     }
     return line;
 }
@@ -65,14 +57,19 @@ bool StartsWith(std::FILE* file, std::int64_t length, std::uint64_t hash) {
 
 }  // namespace
 
+CsvText CsvTextOf(FileForm form) {
+    return form == FileForm::kShiftJisCsv ? CsvText::kCp932 : CsvText::kUtf8;
+}
+
 // Whoever cares how the file ended closes it first and asks.
 ResultFile::~ResultFile() {
     static_cast<void>(Close());
 }
 
-Status ResultFile::Open(const std::string& path) {
+Status ResultFile::Open(const std::string& path, CsvText text) {
     static_cast<void>(Close());
     path_ = path;
+    text_ = text;
     // Binary mode: the CR LF is written explicitly, whatever the platform.
     file_ = OpenStream(path, "wb");
     length_ = 0;
@@ -85,9 +82,11 @@ Status ResultFile::Open(const std::string& path) {
 
 // The file is read again here, on the handle that cuts it: whatever was
 // checked before it was opened, only these bytes may be kept.
-Status ResultFile::Continue(const std::string& path, std::int64_t length, std::uint64_t hash) {
+Status ResultFile::Continue(const std::string& path, CsvText text, std::int64_t length,
+                            std::uint64_t hash) {
     static_cast<void>(Close());
     path_ = path;
+    text_ = text;
     file_ = OpenStream(path, "r+b");
     length_ = length;
     hash_ = RunningHash(hash);
@@ -109,11 +108,23 @@ Status ResultFile::MakeDurable() {
 }
 
 Status ResultFile::WriteHeader() {
-    return WriteLine(HeaderLine());
+    return WriteLine(HeaderLine(text_));
 }
 
+// Every field is followed by a comma, the last one too: files in use end
+// their record lines so.
 Status ResultFile::WriteRecord(const Record& values) {
-    return WriteLine(RecordLine(values));
+    line_.clear();
+    for (const std::string& value : values) {
+        if (text_ == CsvText::kCp932) {
+            Utf8ToCp932(value, value_);
+            AppendQuoted(line_, value_);
+        } else {
+            AppendQuoted(line_, value);
+        }
+        line_ += ',';
+    }
+    return WriteLine(line_);
 }
 
 Status ResultFile::WriteLine(const std::string& line) {

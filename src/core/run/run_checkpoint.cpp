@@ -52,7 +52,7 @@ void Checkpoint(RunContext& run, bool durable) {
 void StartJournal(RunContext& run) {
     const RunConfig& config = run.config;
     const JournalHeader header{FullPath(config.output_path), config.site_base,
-                               InListOrder(config.areas)};
+                               InListOrder(config.areas), config.form};
     RunCheckpoint point = run.position;
     point.length = run.output.length();
     point.hash = run.output.hash();

@@ -73,7 +73,7 @@ namespace {
 RunConfig CommonConfig(const RunInputs& inputs) {
     RunConfig config;
     config.output_path = inputs.output_path;
-    config.form = inputs.form;
+    config.form = inputs.form.value_or(FileForm::kShiftJisCsv);
     config.page_file_path = PreparePageFile();
     config.journal_folder = DefaultJournalFolder();
     config.delay = inputs.delay ? *inputs.delay : DelayFromEnvironment().value_or(config.delay);
@@ -98,11 +98,12 @@ Result<RunConfig> AssembleResume(const RunInputs& inputs, const std::string& set
         }
         site_base = *std::move(given);
     }
-    if (Status same = CheckSameRun(*point, site_base, inputs.areas); !same.ok()) {
+    if (Status same = CheckSameRun(*point, site_base, inputs.areas, inputs.form); !same.ok()) {
         return same.error();
     }
     config.site_base = site_base.value_or(point->header.site_base);
     config.areas = point->header.areas;
+    config.form = point->header.form;
     config.resume = *std::move(point);
     return config;
 }

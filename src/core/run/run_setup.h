@@ -24,12 +24,14 @@ struct RunInputs {
     std::string output_path;
     // nullopt: PALVENOR_DELAY_MS, else RunConfig::kDefaultDelay.
     std::optional<std::chrono::milliseconds> delay;
-    // Go on with the unfinished run that wrote output_path: its areas and
-    // site are the journal's, and site_base and areas, when given, must
+    // Go on with the unfinished run that wrote output_path: its areas, site
+    // and form are the journal's, and site_base and areas, when given, must
     // match them (site_base may differ while the run stands where it began,
     // as CheckSameRun; it is then the site the run goes on with).
     bool resume = false;
-    FileForm form = FileForm::kShiftJisCsv;
+    // nullopt: the Shift-JIS CSV, or going on, the journal's form; given
+    // when going on, it must be the journal's.
+    std::optional<FileForm> form = std::nullopt;
 };
 
 // Where a site address was found, in the order ResolveSiteBase looks.

@@ -4,6 +4,7 @@
 
 #include "core/config/areas.h"
 #include "core/run/area_walk.h"
+#include "core/run/excel_book.h"
 #include "core/run/key_fields.h"
 #include "core/run/run_checkpoint.h"
 #include "core/run/run_context.h"
@@ -28,7 +29,8 @@ Status WriteHeader(RunContext& run) {
 Status StartOutput(RunContext& run) {
     const RunConfig& config = run.config;
     RemoveJournals(config.journal_folder, FullPath(config.output_path));
-    if (Status opened = run.output.Open(config.output_path); !opened.ok()) {
+    if (Status opened = run.output.Open(RecordsPath(config), CsvTextOf(config.form));
+        !opened.ok()) {
         return opened;
     }
     if (Status written = WriteHeader(run); !written.ok()) {
@@ -44,8 +46,8 @@ Status StartOutput(RunContext& run) {
 // header (as one whose header could not be written) goes on with it.
 Status ContinueOutput(RunContext& run, const ResumePoint& resume) {
     RunOutcome& outcome = run.outcome;
-    if (Status opened =
-            run.output.Continue(run.config.output_path, resume.at.length, resume.at.hash);
+    if (Status opened = run.output.Continue(RecordsPath(run.config), CsvTextOf(run.config.form),
+                                            resume.at.length, resume.at.hash);
         !opened.ok()) {
         return opened;
     }
@@ -66,6 +68,11 @@ Status ContinueOutput(RunContext& run, const ResumePoint& resume) {
 // Nothing is fetched for a file that could not be created: the user has to
 // learn that nothing was saved, not wait for a run that saves nothing.
 bool OpenOutput(RunContext& run) {
+    // An Excel book's records go into the journal's folder; a CSV run
+    // makes it only once its journal starts.
+    if (run.config.form == FileForm::kXlsx) {
+        static_cast<void>(MakeDirectories(run.config.journal_folder));
+    }
     RemoveOrphanJournals(run.config.journal_folder);
     const Status opened =
         run.config.resume ? ContinueOutput(run, *run.config.resume) : StartOutput(run);
@@ -110,7 +117,25 @@ void RunSearch(RunContext& run) {
     }
 }
 
+// Every run that wrote its side file leaves a book, a stopped one too, as a
+// stopped CSV run leaves its file: the records so far are where the user
+// looks. Before the journal goes, which takes the side file with it; a book
+// that could not be made counts as a failed write, so the journal stays and
+// going on makes the book again.
+void MakeBook(RunContext& run) {
+    const std::string records = RecordsPath(run.config);
+    run.outcome.empty_fields = CountEmptyKeyFields(records);
+    CountWrite(run, WriteExcelBook(records, run.config.output_path));
+}
+
 }  // namespace
+
+std::string RecordsPath(const RunConfig& config) {
+    if (config.form != FileForm::kXlsx) {
+        return config.output_path;
+    }
+    return RecordsPathFor(config.journal_folder, FullPath(config.output_path), config.form);
+}
 
 void CountWrite(RunContext& run, Status written) {
     if (written.ok()) {
@@ -131,10 +156,13 @@ RunOutcome Execute(const RunConfig& config, RunHost& host) {
     } catch (const std::exception& e) {
         run.outcome.error = Error{ErrorKind::kUnexpected, {}, e.what()};
     }
+    if (run.outcome.output_opened && config.form == FileForm::kXlsx) {
+        MakeBook(run);
+    }
     EndJournal(run);
     CountWrite(run, run.output.Close());
-    if (run.outcome.output_opened) {
-        run.outcome.empty_fields = CountEmptyKeyFields(config.output_path);
+    if (run.outcome.output_opened && config.form != FileForm::kXlsx) {
+        run.outcome.empty_fields = CountEmptyKeyFields(RecordsPath(config));
     }
     run.page_file.Remove();
     host.OnRunFinished(run.outcome);

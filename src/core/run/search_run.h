@@ -38,6 +38,11 @@ struct RunConfig {
     std::chrono::milliseconds retry_after_cap{std::chrono::seconds(60)};
 };
 
+// The file the records go to as the run goes: the output itself for the CSV
+// forms, the side file beside the journal (SideFilePathFor) for the Excel
+// book, which is made of it when every area is done.
+std::string RecordsPath(const RunConfig& config);
+
 // Opens the output, writes the header (or, going on, cuts the output back to
 // the resume point), walks every area not yet done, keeping the journal,
 // closes the output, removes the page file and finally calls host.OnRunFinished.

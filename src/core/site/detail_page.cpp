@@ -1,11 +1,10 @@
 #include "core/site/detail_page.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "core/text/cp932.h"
 #include "core/text/cp932_text.h"
-#include "core/text/text_clean.h"
+#include "core/text/utf8_cell.h"
 
 namespace palvenor {
 
@@ -23,7 +22,6 @@ struct SingleValue {
 struct Labels {
     std::string name_block = Utf8ToCp932("■");
     std::string address = Utf8ToCp932("事務所所在地");
-    std::string postcode_mark = Utf8ToCp932("〒");
     std::string fields_handled = Utf8ToCp932("特許庁保有取扱分野情報");
     std::vector<SingleValue> singles = {
         {Utf8ToCp932("電話番号"), 2, Column::Phone, true},
@@ -43,8 +41,11 @@ const Labels& PageLabels() {
     return labels;
 }
 
+// No other character has the code page 932 form of "〒".
+constexpr std::string_view kPostcodeMark = "〒";
+
 std::string RemoveSpaces(std::string_view text) {
-    return ReplaceAllIgnoreCase(text, " ", "");
+    return RemoveAll(text, " ");
 }
 
 // Most values: spaces removed, trimmed.
@@ -52,15 +53,13 @@ std::string Compact(std::string_view cell) {
     return Trim(RemoveSpaces(cell));
 }
 
-// Where the postcode ends in an address that holds "〒": after 11 bytes, or
-// after 10 when a double-byte character starts at the 11th byte (typically
-// the full-width space after 〒123-4567), so that no character is cut.
+// Where the postcode ends in an address that holds "〒", counted in the
+// address's code page 932 bytes: after 11, or after 10 when a double-byte
+// character starts at the 11th byte (typically the full-width space after
+// 〒123-4567), so that no character is cut. Both forms of the file cut at the
+// same character.
 size_t PostcodeLength(std::string_view text) {
-    size_t pos = 0;
-    while (pos < 11 && pos < text.size()) {
-        pos += IsLeadByte(static_cast<unsigned char>(text[pos])) ? 2 : 1;
-    }
-    return std::min<size_t>(pos == 12 ? 10 : 11, text.size());
+    return Cp932Prefix(text, 11);
 }
 
 class DetailScan {
@@ -73,7 +72,7 @@ public:
         bool any_label = false;
         for (size_t i = 0; i < lines_.size(); ++i) {
             if (IsLabelLine(lines_[i])) {
-                label_ = Cleaned(i);
+                label_ = Cleaned(i).cp932;
                 any_label = Apply(i, label_) || any_label;
             }
         }
@@ -86,9 +85,9 @@ private:
     }
 
     bool Has(size_t line) const { return lines_.size() > line; }
-    std::string Cell(size_t line) { return Cleaned(line); }
+    std::string Cell(size_t line) { return Cleaned(line).value; }
 
-    const std::string& Cleaned(size_t line) { return cleaned_.Get(line, lines_[line]); }
+    const CleanedLine& Cleaned(size_t line) { return cleaned_.Get(line, lines_[line]); }
 
     // True when the label is one the page is read by.
     bool Apply(size_t i, const std::string& label) {
@@ -96,8 +95,7 @@ private:
         if (label == labels.name_block) {
             if (Has(i + 5)) {
                 Field(record_, Column::Name) = Cell(i + 1);
-                Field(record_, Column::NameReading) =
-                    Compact(ReplaceAllIgnoreCase(Cell(i + 3), ") ", ""));
+                Field(record_, Column::NameReading) = Compact(RemoveAll(Cell(i + 3), ") "));
                 Field(record_, Column::Office) = Compact(Cell(i + 5));
             }
             return true;
@@ -125,7 +123,7 @@ private:
     }
 
     void Address(std::string text) {
-        if (Pos(PageLabels().postcode_mark, text) > 0) {
+        if (text.find(kPostcodeMark) != std::string::npos) {
             const size_t cut = PostcodeLength(text);
             Field(record_, Column::Postcode) = text.substr(0, cut);
             text.erase(0, cut);
@@ -156,7 +154,7 @@ private:
 
     const std::vector<std::string_view>& lines_;
     CleanedLines& cleaned_;
-    std::string label_;  // the label line in work, its buffer reused
+    std::string label_;  // the label line in work (code page 932), its buffer reused
     Record& record_;
 };
 
@@ -164,9 +162,13 @@ private:
 
 // A value's line is a label line too, and asked for twice on one page; a
 // template line recurs on every page.
-const std::string& CleanedLines::Get(size_t index, std::string_view line) {
+const CleanedLine& CleanedLines::Get(size_t index, std::string_view line) {
+    const auto clean = [line](CleanedLine& cleaned) {
+        CleanUtf8Cell(line, cleaned.value);
+        Utf8ToCp932(cleaned.value, cleaned.cp932);
+    };
     if (index >= kMaxLines || line.size() > kMaxLineBytes) {
-        CleanCell(line, scratch_);
+        clean(scratch_);
         return scratch_;
     }
     if (entries_.size() <= index) {
@@ -176,7 +178,7 @@ const std::string& CleanedLines::Get(size_t index, std::string_view line) {
     Entry& entry = entries_[index];
     if (!entry.valid || entry.raw != line) {
         entry.raw.assign(line);
-        CleanCell(line, entry.cleaned);
+        clean(entry.cleaned);
         entry.valid = true;
     }
     return entry.cleaned;

@@ -6,6 +6,7 @@
 
 #include "core/text/cp932_table.h"
 #include "core/text/utf8.h"
+#include "core/text/utf8_decode.h"
 
 namespace palvenor {
 namespace {
@@ -24,55 +25,6 @@ char* PutCode(char* out, Cp932Code code) {
     return out;
 }
 
-// UTF-8 decoding; the lead byte fixes the sequence length (Utf8SequenceLength).
-//
-// - A required continuation byte outside 0x80-0xBF, or a sequence cut short by
-//   the end of the text, empties the whole result: files in use hold empty
-//   cells for such values, and the records must stay comparable with them.
-// - A complete four-byte sequence for U+10000-U+10FFFF decodes normally; having
-//   no code page 932 form it becomes one "?" and the rest of the text is kept,
-//   so that one emoji does not cost a name its other characters.
-// - A complete sequence that does not encode a scalar value in its shortest
-//   form (over-long forms such as C0 80 or E0 80 80, encoded surrogates
-//   ED A0 80-ED BF BF, values above U+10FFFF from leads F4-F7) becomes one "?".
-// - A byte that cannot begin a sequence (a stray continuation byte 0x80-0xBF,
-//   or 0xF8-0xFF) becomes one "?" on its own.
-enum class Step { kChar, kInvalid, kBroken };
-
-struct Decoded {
-    Step step;
-    char32_t code_point;
-    size_t length;
-};
-
-constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-
-Decoded DecodeAt(std::string_view text, size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const size_t length = Utf8SequenceLength(lead);
-    if (length == 0) {
-        return {Step::kInvalid, 0, 1};
-    }
-    if (length == 1) {
-        return {Step::kChar, lead, 1};
-    }
-    if (text.size() - at < length) {
-        return {Step::kBroken, 0, 0};
-    }
-    char32_t code_point = lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) {
-            return {Step::kBroken, 0, 0};
-        }
-        code_point = code_point << 6 | (next & 0x3F);
-    }
-    if (code_point < kMinimum[length] || IsSurrogate(code_point) || code_point > 0x10FFFF) {
-        return {Step::kInvalid, 0, length};
-    }
-    return {Step::kChar, code_point, length};
-}
-
 }  // namespace
 
 std::unique_ptr<CodeTable> BuildCodeTable() {
@@ -88,6 +40,10 @@ std::unique_ptr<CodeTable> BuildCodeTable() {
         }
     }
     return table;
+}
+
+int Cp932Width(char32_t code_point) {
+    return code_point < kBmpSize && Table()[code_point] > 0xFF ? 2 : 1;
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {

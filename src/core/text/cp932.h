@@ -13,6 +13,10 @@ std::string Utf8ToCp932(std::string_view utf8);
 // The same into out (its buffer is reused: for loops over many lines).
 void Utf8ToCp932(std::string_view utf8, std::string& out);
 
+// Bytes of the character's code page 932 form: 2 for a double-byte one, 1
+// for every other, "?" included.
+int Cp932Width(char32_t code_point);
+
 // Code page 932 to UTF-8, for showing engine texts to people. Bytes that do not
 // decode become U+FFFD.
 std::string Cp932ToUtf8(std::string_view cp932);

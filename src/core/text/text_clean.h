@@ -1,4 +1,6 @@
-// Turning markup lines of the directory's pages into cell values.
+// Turning markup lines of the directory's pages into cell values in code page
+// 932, as the result list is read (utf8_cell.h keeps a detail page's values
+// in UTF-8).
 #pragma once
 
 #include <string>
@@ -9,9 +11,6 @@ namespace palvenor {
 
 // Removes every tag: '<', any bytes but '>', then '>'.
 std::string StripTags(std::string_view text);
-
-// Full-width space, hyphens, parentheses and digits to their ASCII forms.
-std::string NormalizeWidth(std::string_view text);
 
 // The value of one page line: trim, UTF-8 to code page 932, StripTags, trim.
 std::string CleanCell(std::string_view utf8_line);

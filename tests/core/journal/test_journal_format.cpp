@@ -202,6 +202,34 @@ TEST(JournalFormat, LinesAsDocumented) {
               "C 12 3 =A%201 = 1234 00000000000000ff 7\n");
 }
 
+// The form line follows the areas for every form but the Shift-JIS CSV, whose
+// journal reads as one written before there was a choice; a journal with no
+// form line is the Shift-JIS CSV's.
+TEST(JournalFormat, FormLine) {
+    const std::string head =
+        HeaderText({"/home/利用者/取得 結果/弁理士一覧.xlsx", "https://example.jp/", {0}});
+    const std::string point = CheckpointLine(Point(0, 0, {}, 0, 0, 0, 0));
+    for (const FileFormInfo& info : kFileForms) {
+        SCOPED_TRACE(info.option);
+        JournalHeader header{
+            "/home/利用者/取得 結果/弁理士一覧.xlsx", "https://example.jp/", {0}, info.form};
+        const std::string text = HeaderText(header);
+        EXPECT_EQ(text,
+                  info.form == FileForm::kShiftJisCsv ? head : head + "form " + info.option + "\n");
+        const Result<JournalContents> parsed = ParseJournal(text + point);
+        ASSERT_TRUE(parsed.ok());
+        EXPECT_EQ(parsed->header, header);
+        EXPECT_EQ(parsed->checkpoints.size(), 1u);
+    }
+    for (const std::string line : {"form sjis", "form csv", "form XLSX", "form", "form ",
+                                   "form xlsx ", "form =xlsx", "form xlsx utf8"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(ParseJournal(head + line + "\n" + point).ok());
+    }
+    EXPECT_FALSE(ParseJournal(head + point + "form xlsx\n").ok())
+        << "a form line after a checkpoint";
+}
+
 const std::string kHead =
     "palvenor-journal 1\n"
     "csv =/home/利用者/取得%20結果/100%25%0A弁理士一覧.csv\n"

@@ -153,6 +153,42 @@ TEST_F(RunJournalTest, WholeRunRemovesAJournalItCouldNotWrite) {
     EXPECT_EQ(again.error().kind, ErrorKind::kNoUnfinishedRun);
 }
 
+// An Excel book's stopped run leaves the book of its records so far, and is
+// found by the book's path (as the window's resume question looks for it)
+// even once that book is deleted: its journal measures the side file. Going
+// on makes the whole book and takes journal and side file away.
+TEST_F(RunJournalTest, ExcelBookRunIsFoundByTheBooksPath) {
+    config_.form = FileForm::kXlsx;
+    config_.output_path = dir_ + "/取得 結果/弁理士一覧.xlsx";
+    const std::string side_file =
+        SideFilePathFor(config_.journal_folder, FullPath(config_.output_path));
+    RecordingHost stopping;
+    stopping.stop_after = [](const RecordingHost::Event& e) {
+        return e.kind == "count" && e.current_area == 12 && e.entries_done == 1;
+    };
+    ASSERT_TRUE(Execute(config_, stopping).resumable);
+    EXPECT_TRUE(std::filesystem::exists(Utf8Path(config_.output_path)));
+    std::filesystem::remove(Utf8Path(config_.output_path));
+
+    const std::vector<std::string> outputs =
+        ResumableOutputs(config_.journal_folder, config_.site_base, config_.areas);
+    EXPECT_TRUE(IsResumableOutput(outputs, config_.output_path));
+    EXPECT_FALSE(IsResumableOutput(outputs, dir_ + "/取得 結果/弁理士一覧.csv"));
+    const Result<ResumePoint> point =
+        FindUnfinishedRun(config_.journal_folder, config_.output_path);
+    ASSERT_TRUE(point) << static_cast<int>(point.error().kind);
+    EXPECT_EQ(point->header.form, FileForm::kXlsx);
+    EXPECT_EQ(CheckSameRun(*point, std::nullopt, std::nullopt, FileForm::kUtf8Csv).error().kind,
+              ErrorKind::kJournalOtherForm);
+
+    const RunOutcome resumed = Resume();
+    EXPECT_FALSE(resumed.resumable);
+    EXPECT_EQ(resumed.failed_writes, 0);
+    EXPECT_TRUE(std::filesystem::exists(Utf8Path(config_.output_path)));
+    EXPECT_FALSE(std::filesystem::exists(Journal()));
+    EXPECT_FALSE(std::filesystem::exists(side_file));
+}
+
 // Journals are found under the path as the system compares names: two
 // spellings of one file on Windows, two files elsewhere.
 TEST(JournalNameTest, FoldsCaseWhereTheSystemDoes) {
@@ -201,8 +237,10 @@ TEST_F(RunJournalTest, JournalUnderThePathAsSpelledStillGoesOn) {
 }
 
 // A journal goes with its CSV, but a CSV whose folder is not there may be on
-// a drive that is away for now.
-TEST(OrphanJournalTest, GoOnlyWhenTheFolderOfTheirFileIsThere) {
+// a drive that is away for now. An Excel book's journal goes with its side
+// file, in the journal's own folder, whether or not the book is there yet;
+// a side file goes without its journal.
+TEST(OrphanJournalTest, GoOnlyWhenTheirRecordsAreGone) {
     const std::string dir = MakeTempDir();
     const std::string journals = dir + "/journal/";
     std::filesystem::create_directories(journals);
@@ -210,25 +248,55 @@ TEST(OrphanJournalTest, GoOnlyWhenTheFolderOfTheirFileIsThere) {
     const struct {
         const char* name;
         std::string csv;
+        FileForm form;
         bool create_csv;
+        bool create_side_file;
+        bool write_journal;
         bool stays;
     } cases[] = {
-        {"file there", dir + "/取得 結果/弁理士一覧.csv", true, true},
-        {"file gone", dir + "/取得 結果/削除済み.csv", false, false},
-        {"folder away", dir + "/外付けドライブ/弁理士一覧.csv", false, true},
+        {"file there", dir + "/取得 結果/弁理士一覧.csv", FileForm::kShiftJisCsv, true, false, true,
+         true},
+        {"file gone", dir + "/取得 結果/削除済み.csv", FileForm::kShiftJisCsv, false, false, true,
+         false},
+        {"folder away", dir + "/外付けドライブ/弁理士一覧.csv", FileForm::kShiftJisCsv, false,
+         false, true, true},
+        {"UTF-8 file gone", dir + "/取得 結果/削除済み UTF-8.csv", FileForm::kUtf8Csv, false, false,
+         true, false},
+        {"book not made, side file there", dir + "/取得 結果/弁理士一覧.xlsx", FileForm::kXlsx,
+         false, true, true, true},
+        {"book's folder away, side file there", dir + "/外付けドライブ/弁理士一覧.xlsx",
+         FileForm::kXlsx, false, true, true, true},
+        {"book there, side file gone", dir + "/取得 結果/作成済み.xlsx", FileForm::kXlsx, true,
+         false, true, false},
+        {"side file without its journal", dir + "/取得 結果/記録のみ.xlsx", FileForm::kXlsx, false,
+         true, false, false},
     };
+    // A Shift-JIS journal is judged by its header alone, as one cut before
+    // its first checkpoint; another form's needs the header read whole.
+    const std::string point = CheckpointLine({});
     for (const auto& c : cases) {
         if (c.create_csv) {
             std::FILE* file = OpenStream(c.csv, "wb");
             ASSERT_NE(file, nullptr) << c.name;
             std::fclose(file);
         }
-        std::ofstream(JournalPathFor(journals, c.csv), std::ios::binary)
-            << HeaderText({c.csv, "http://127.0.0.1:1", {12}});
+        if (c.create_side_file) {
+            std::ofstream(SideFilePathFor(journals, c.csv), std::ios::binary) << "\xEF\xBB\xBF";
+        }
+        if (c.write_journal) {
+            std::ofstream(JournalPathFor(journals, c.csv), std::ios::binary)
+                << HeaderText({c.csv, "http://127.0.0.1:1", {12}, c.form}) +
+                       (c.form == FileForm::kShiftJisCsv ? "" : point);
+        }
     }
     RemoveOrphanJournals(journals);
     for (const auto& c : cases) {
-        EXPECT_EQ(std::filesystem::exists(JournalPathFor(journals, c.csv)), c.stays) << c.name;
+        EXPECT_EQ(std::filesystem::exists(JournalPathFor(journals, c.csv)),
+                  c.stays && c.write_journal)
+            << c.name;
+        EXPECT_EQ(std::filesystem::exists(SideFilePathFor(journals, c.csv)),
+                  c.stays && c.create_side_file)
+            << c.name;
     }
     std::filesystem::remove_all(dir);
 }

@@ -157,7 +157,7 @@ TEST_F(ResultFileTest, ContinueKeepsOnlyTheBytesStillVouchedFor) {
         std::fclose(file);
 
         ResultFile output;
-        const Status continued = output.Continue(path, length, hash.value());
+        const Status continued = output.Continue(path, CsvText::kCp932, length, hash.value());
         EXPECT_EQ(continued.ok(), c.goes_on);
         if (c.goes_on) {
             EXPECT_EQ(output.length(), length);

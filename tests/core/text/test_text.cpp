@@ -13,6 +13,7 @@
 #include "core/text/cp932_text.h"
 #include "core/text/lines.h"
 #include "core/text/text_clean.h"
+#include "core/text/utf8_cell.h"
 #include "core/text/visible_text.h"
 #include "line_break_cases.h"
 
@@ -254,36 +255,36 @@ TEST(NormalizeWidth, NarrowsTheListedCharactersOnly) {
         {"ＡＢＣ", "ＡＢＣ"},
         {"０１２３４５６７８９", "0123456789"},
         {"東京都　千代田区‐１", "東京都 千代田区-1"},
-        {"ｰ−―～", "ｰ?―～"},
+        // No code page 932 form is any of the listed ones: each stays.
+        {"ｰ−―～〜", "ｰ−―～〜"},
+        {"𠮷０", "𠮷0"},
+        // A sequence cut short stays as it is.
+        {"a\xEF\xBC", "a\xEF\xBC"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(NormalizeWidth(InCp932(c.utf8)), InCp932(c.normalized)) << c.utf8;
+        EXPECT_EQ(NormalizeWidth(c.utf8), c.normalized) << c.utf8;
     }
-    // 82 81 is one character; the 81 40 inside it is no ideographic space.
-    EXPECT_EQ(NormalizeWidth("\x82\x81\x40"), "\x82\x81\x40");
-    EXPECT_EQ(NormalizeWidth("a\x82"), "a\x82");
 }
 
 // Fifteen replace-alls in a row, each on the previous result.
 std::string NormalizeByReplacing(std::string text) {
-    static const char* const kFullWidth[] = {"\x81\x40", "\x81\x7C", "\x81\x5D", "\x81\x69",
-                                             "\x81\x6A", "\x82\x50", "\x82\x51", "\x82\x52",
-                                             "\x82\x53", "\x82\x54", "\x82\x55", "\x82\x56",
-                                             "\x82\x57", "\x82\x58", "\x82\x4F"};
+    static const char* const kFullWidth[] = {"　", "－", "‐",  "（", "）", "１", "２", "３",
+                                             "４", "５", "６", "７", "８", "９", "０"};
     static const char* const kAscii[] = {" ", "-", "-", "(", ")", "1", "2", "3",
                                          "4", "5", "6", "7", "8", "9", "0"};
     for (int i = 0; i < 15; ++i) {
-        text = ReplaceAllIgnoreCase(text, kFullWidth[i], kAscii[i]);
+        const std::string_view from = kFullWidth[i];
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1)) {
+            text.replace(at, from.size(), kAscii[i]);
+        }
     }
     return text;
 }
 
 TEST(NormalizeWidth, EqualsTheFifteenReplacementsOnMixedText) {
-    // Pieces that combine into lead/trail overlaps, lone lead bytes and
-    // neighbours of every replaced character.
-    const std::string pieces[] = {"\x81",     "\x82",     "\x40",     "\x7C",     "\x5D", "\x69",
-                                  "\x6A",     "\x4F",     "\x50",     "\x58",     "i",    "a",
-                                  "\x82\x50", "\x81\x40", "\x81\x69", "\x95\x5C", " "};
+    // Whole characters next to each other and to ASCII.
+    const std::string pieces[] = {"　", "－", "‐", "（", "）", "１", "９", "０", "ａ",
+                                  "i",  "a",  " ", "東", "𠮷", "−",  "〜", "ｰ"};
     std::mt19937 random(932);
     std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
     for (int round = 0; round < 5000; ++round) {
@@ -310,6 +311,77 @@ TEST(CleanCell, TrimsConvertsAndStrips) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CleanCell(c.line), InCp932(c.cell)) << c.line;
+    }
+}
+
+// The UTF-8 value in code page 932 is the code page 932 value: the
+// Shift-JIS file stays what it was while the scans keep UTF-8.
+TEST(CleanUtf8Cell, AgreesWithTheCodePage932Cell) {
+    const std::string lines[] = {
+        "    <td>弁理士</td>",
+        "\t<td>　東京　</td>\r",
+        "<td> x </td>",
+        "   ",
+        "<td>a😀b</td>",
+        "<td>\xE5\xBC</td>",
+        "<td>\xE5\xBC",
+        "<td>é&amp;«</td>",
+        "<td>\x80\xC0\xAF\xED\xA0\x80中野</td>",
+        "<td class=\"v\">〒100−0001　千代田〜</td>",
+        "<td>ﾀｶﾊｼ ﾀﾛｳ</td>",
+        "<b>=SUM(A1)</b>",
+        "<td>\xF4\x90\x80\x80x</td>",
+        "\xF0\x9F\x98",
+    };
+    for (const std::string& line : lines) {
+        EXPECT_EQ(InCp932(CleanUtf8Cell(line)), CleanCell(line)) << line;
+    }
+    // Random lines of tags, spaces, ill-formed bytes and characters of every
+    // width.
+    const std::string pieces[] = {"<",    ">",        "<td>", " ",    "\t", "　",
+                                  "a",    "é",        "東",   "𠮷",   "−",  "\x80",
+                                  "\xE3", "\xC0\xAF", "ｱ",    "\xFF", "\"", "\xEF\xBF\xBD"};
+    std::mt19937 random(65001);
+    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+    for (int round = 0; round < 5000; ++round) {
+        std::string line;
+        for (int i = 0; i < 10; ++i) {
+            line += pieces[piece(random)];
+        }
+        ASSERT_EQ(InCp932(CleanUtf8Cell(line)), CleanCell(line)) << line;
+    }
+}
+
+TEST(CleanUtf8Cell, KeepsThePageText) {
+    const struct {
+        std::string line;
+        std::string cell;
+    } cases[] = {
+        {"<td>𠮷田　恵子</td>", "𠮷田　恵子"},
+        {"<td>〒100−0001</td>", "〒100−0001"},
+        {"<td>東京〜大阪</td>", "東京〜大阪"},
+        {"<td>Café</td>", "Café"},
+        {"<td>\x80中野</td>", "\xEF\xBF\xBD中野"},  // a stray byte: U+FFFD
+        {"<td>山田\xE3\x81</td>", ""},              // cut short: empty
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CleanUtf8Cell(c.line), c.cell) << c.line;
+    }
+}
+
+// The postcode's cut: code page 932 bytes, never inside a character.
+TEST(Cp932Prefix, CountsCodePage932BytesAndKeepsCharactersWhole) {
+    const struct {
+        std::string utf8;
+        std::string prefix;
+    } cases[] = {
+        {"〒100-0001 東京", "〒100-0001 "},   {"〒100-0001　東京", "〒100-0001"},
+        {"〒100−0001　東京", "〒100−0001"},  // U+2212 is one "?"
+        {"〒５３０－０００１", "〒５３０－"}, {"〒𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷", "〒𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷"},
+        {"〒ｱｲｳｴｵｶｷｸｹｺ", "〒ｱｲｳｴｵｶｷｸｹ"},      {"〒1", "〒1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::string(c.utf8.substr(0, Cp932Prefix(c.utf8, 11))), c.prefix) << c.utf8;
     }
 }
 
