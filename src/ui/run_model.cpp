@@ -100,8 +100,11 @@ bool RunModel::StartClicked() {
     if (!site_base || !PrepareOutputPath(*site_base, areas)) {
         return false;
     }
+    // Going on keeps the interrupted file's own form, whichever CSV type the
+    // dialog showed: one file never mixes two encodings.
+    const std::optional<FileForm> form = resume_ ? std::nullopt : std::optional(form_);
     Result<RunConfig> config =
-        AssembleRun({*site_base, areas, output_path_, std::nullopt, resume_, form_});
+        AssembleRun({*site_base, areas, output_path_, std::nullopt, resume_, form});
     if (!config) {
         ShowError(SiteBaseErrorText(config.error()));
         return false;

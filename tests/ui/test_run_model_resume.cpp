@@ -254,5 +254,25 @@ TEST_F(RunModelResumeTest, AnotherTypeUnderTheSameNameLeavesTheInterruptedFileAl
     EXPECT_TRUE(FindUnfinishedRun(DefaultJournalFolder(), Csv()).ok());
 }
 
+// Both CSV types end in .csv: the interrupted Shift-JIS file is offered for
+// going on even when the dialog showed UTF-8, and going on keeps its own
+// encoding to the end.
+TEST_F(RunModelResumeTest, GoingOnKeepsTheInterruptedFilesEncoding) {
+    const std::string whole = WholeRun();
+    StartAndRun(4);
+    desktop_.calls.clear();
+    desktop_.save_paths.push_back(Csv());
+    desktop_.save_forms.push_back(FileForm::kUtf8Csv);
+    desktop_.answers.push_back({MsgAnswer::Yes, nullptr});  // go on
+    desktop_.answers.push_back({MsgAnswer::No, nullptr});   // not opening the file
+    ASSERT_TRUE(model_.StartClicked());
+    const RunConfig& started = worker_.started.back();
+    EXPECT_TRUE(started.resume.has_value());
+    EXPECT_EQ(started.form, FileForm::kShiftJisCsv);
+    StoppingHost host(-1);
+    model_.OnRunFinished(Execute(started, host));
+    EXPECT_EQ(ReadFile(Csv()), whole);
+}
+
 }  // namespace
 }  // namespace palvenor::ui::test
