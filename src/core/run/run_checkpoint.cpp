@@ -96,13 +96,22 @@ void NoteAreaDone(RunContext& run, int next_area) {
 }
 
 // A journal that failed part-way still names a point the file can go on
-// from; only a whole run may remove it, and then whatever state it is in.
+// from; only a whole run whose file closed may remove it, and then whatever
+// state it is in.
 void EndJournal(RunContext& run) {
     const bool whole = run.outcome.output_opened && run.position.area == kAreaCount &&
                        run.outcome.failed_writes == 0 && !run.unsettled;
     if (whole) {
+        // Closed before the journal goes: Windows removes no open file (an
+        // Excel run's side file goes with its journal), and a close that
+        // fails keeps the journal for going on.
+        CountWrite(run, run.output.Close());
         run.journal.Close();
-        RemoveJournals(run.config.journal_folder, FullPath(run.config.output_path));
+        if (run.outcome.failed_writes == 0) {
+            RemoveJournals(run.config.journal_folder, FullPath(run.config.output_path));
+        } else {
+            run.outcome.resumable = run.journal_open;
+        }
         return;
     }
     if (!run.journal_open) {
