@@ -19,10 +19,7 @@ export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 work=$(mktemp -d)
 app_pid=""
 cleanup() {
-  if [ -n "$app_pid" ]; then
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-  fi
+  stop_app
   stop_standin
   rm -rf "$work"
 }

@@ -10,3 +10,12 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 if [ -n "${linux_build:-}" ]; then
   find_linux_programs "$linux_build"
 fi
+
+# Ends the program a script started in the background (its process id in
+# app_pid; nothing when empty), whatever state the script stopped in.
+stop_app() {
+  if [ -n "${app_pid:-}" ]; then
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+  fi
+}
