@@ -14,10 +14,16 @@ namespace {
 // Salts keep the office's and the person's throws apart.
 constexpr uint64_t kOfficeSalt = 0x6F6666696365ULL;
 constexpr uint64_t kPersonSalt = 0x706572736F6EULL;
+constexpr uint64_t kPhoneSalt = 0x70686F6E65ULL;
+constexpr uint64_t kStreetSalt = 0x737472656574ULL;
 
 // Periods of registration are counted up to this day.
 constexpr int kTodayYear = 2024;
 constexpr int kTodayMonth = 4;
+// Attorneys who register after the first revision follow every earlier
+// registration number, in the year of the last ones.
+constexpr uint32_t kNewcomerFirstNumber = 30000;
+constexpr int kNewcomerYear = 2023;
 
 enum class OfficeKind { Own, International, Corporation, Company, Law };
 
@@ -112,13 +118,17 @@ std::string Block(Dice& dice) {
     return FullWidthDigits(Number(a) + "-" + Number(b) + "-" + Number(c));
 }
 
-std::string Address(Dice& dice, const Place& place, const NamePart& family) {
+std::string Street(Dice& dice, const Place& place, const NamePart& family) {
     std::string street = place.locality + Block(dice);
     if (dice.Percent(70)) {
         const std::string building =
             dice.Percent(15) ? std::string(family.kanji) + "ビル" : dice.Pick(kBuildings);
         street += "　" + building + FullWidthDigits(Number(1 + dice.Below(25))) + "階";
     }
+    return street;
+}
+
+std::string Address(Dice& dice, const Place& place, const std::string& street) {
     const std::string postcode = place.postcode;
     const uint32_t style = dice.Below(100);
     if (postcode.empty() || style < 2) {
@@ -147,10 +157,21 @@ Office MakeOffice(const AttorneySeed& seed) {
     office.name = OfficeName(dice, office.kind, office.family, seed.comma_in_office);
     const auto places = PlacesOf(seed.area);
     const Place& place = places[dice.Below(static_cast<uint32_t>(places.size()))];
-    office.address = Address(dice, place, office.family);
+    const std::string street = Street(dice, place, office.family);
+    office.address = Address(dice, place, street);
     office.phone = Phone(dice, place.phone_code);
     if (dice.Percent(85)) {
         office.fax = Phone(dice, place.phone_code);
+    }
+    if (seed.address_version > 0) {
+        Dice moved(uint64_t{seed.office} << 16 | seed.address_version, kStreetSalt);
+        // The address ends with its street; the postcode before it stays.
+        office.address.resize(office.address.size() - street.size());
+        office.address += Street(moved, place, office.family);
+    }
+    if (seed.phone_version > 0) {
+        Dice renumbered(uint64_t{seed.office} << 16 | seed.phone_version, kPhoneSalt);
+        office.phone = Phone(renumbered, place.phone_code);
     }
     return office;
 }
@@ -228,12 +249,13 @@ std::string EraDate(int year, int month, int day) {
     return era + Number(era_year) + "年" + Number(month) + "月" + Number(day) + "日";
 }
 
-void SetRegistration(Dice& dice, uint32_t number, Attorney& a) {
+void SetRegistration(Dice& dice, uint32_t number, int newcomer, Attorney& a) {
     // A permutation of the attorney numbers keeps registration numbers unique;
     // older numbers belong to earlier registrations.
     const uint32_t rank = (number * 7919 + 3) % 20000;
-    a.registration_number = Number(10000 + rank);
-    const int year = 1975 + static_cast<int>(rank * 49 / 20000);
+    a.registration_number =
+        newcomer < 0 ? Number(10000 + rank) : Number(kNewcomerFirstNumber + newcomer);
+    const int year = newcomer < 0 ? 1975 + static_cast<int>(rank * 49 / 20000) : kNewcomerYear;
     const int month = 1 + static_cast<int>(dice.Below(12));
     const int day = 1 + static_cast<int>(dice.Below(28));
     if (dice.Percent(25)) {
@@ -274,7 +296,7 @@ Attorney ComposeAttorney(const AttorneySeed& seed) {
     a.work_form = WorkForm(office.kind, seed.founder);
     a.specialities = Specialities(dice, seed.quote_in_value);
     a.fields = Fields(dice);
-    SetRegistration(dice, seed.number, a);
+    SetRegistration(dice, seed.number, seed.newcomer, a);
     SetQualifications(dice, a);
     return a;
 }

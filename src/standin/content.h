@@ -17,6 +17,12 @@ struct AttorneySeed {
     bool rare_kanji_name = false;  // a character outside the BMP
     bool comma_in_office = false;
     bool quote_in_value = false;
+    // What later revisions of the directory changed. A new number keeps the
+    // dialling code; a new street address keeps the place and its postcode.
+    uint16_t phone_version = 0;
+    uint16_t address_version = 0;
+    // Registered after the first revision: the how-manieth such attorney, or -1.
+    int newcomer = -1;
 };
 
 // Fills every field but the two serials.

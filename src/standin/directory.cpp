@@ -1,5 +1,9 @@
 #include "standin/directory.h"
 
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <numeric>
 
 #include "standin/content.h"
@@ -112,18 +116,61 @@ Directory::Directory(Scale scale) : scale_(scale) {
             const uint32_t size = std::min(left, OfficeSize(dice, scale));
             const auto office = static_cast<uint32_t>(office_area_.size());
             office_area_.push_back(static_cast<uint8_t>(area));
-            for (uint32_t i = 0; i < size; ++i) {
-                lists_[area].push_back(static_cast<uint32_t>(attorney_office_.size()));
-                attorney_office_.push_back(office);
-            }
+            office_founder_.push_back(static_cast<uint32_t>(attorney_office_.size()));
+            attorney_office_.insert(attorney_office_.end(), size, office);
             left -= size;
         }
     }
+    office_phone_version_.assign(office_area_.size(), 0);
+    office_address_version_.assign(office_area_.size(), 0);
+    comma_office_ = attorney_office_.at(tokyo_first_ + 2);
+    first_newcomer_ = static_cast<uint32_t>(attorney_office_.size());
+    ListAreas();
+}
+
+Directory Directory::Revised(const Directory& previous) {
+    Directory next = previous;
+    ++next.revision_;
+    next.changes_.clear();
+    next.ApplyRevision();
+    return next;
+}
+
+void Directory::ListAreas() {
+    std::vector<std::vector<uint32_t>> members(office_area_.size());
     for (uint32_t number = 0; number < attorney_office_.size(); ++number) {
-        if (ListedTwice(number)) {
-            lists_[SecondArea(office_area_[attorney_office_[number]])].push_back(number);
+        if (attorney_office_[number] != kLeft) {
+            members[attorney_office_[number]].push_back(number);
         }
     }
+    for (auto& list : lists_) {
+        list.clear();
+    }
+    for (uint32_t office = 0; office < members.size(); ++office) {
+        auto& list = lists_[office_area_[office]];
+        list.insert(list.end(), members[office].begin(), members[office].end());
+    }
+    for (uint32_t number = 0; number < attorney_office_.size(); ++number) {
+        const std::vector<int> areas = ListingAreas(number);
+        if (areas.size() == 2) {
+            lists_[areas[1]].push_back(number);
+        }
+    }
+}
+
+std::vector<int> Directory::ListingAreas(uint32_t number) const {
+    if (!Registered(static_cast<int>(number))) {
+        return {};
+    }
+    const int home = office_area_[attorney_office_[number]];
+    if (ListedTwice(number)) {
+        return {home, SecondArea(home)};
+    }
+    return {home};
+}
+
+bool Directory::Registered(int number) const {
+    return number >= 0 && number < AttorneyCount() && attorney_office_[number] != kLeft;
 }
 
 int Directory::ListedTotal() const {
@@ -163,7 +210,8 @@ std::optional<Attorney> Directory::Find(std::string_view office_serial,
     if (number < 0 || number >= AttorneyCount()) {
         return std::nullopt;
     }
-    if (Decode(kOfficeSerial, office_serial) != attorney_office_[number]) {
+    if (!Registered(static_cast<int>(number)) ||
+        Decode(kOfficeSerial, office_serial) != attorney_office_[number]) {
         return std::nullopt;
     }
     return Make(static_cast<uint32_t>(number));
@@ -174,28 +222,42 @@ Attorney Directory::Make(uint32_t number) const {
     AttorneySeed seed;
     seed.number = number;
     seed.office = office;
-    seed.area = office_area_[office];
-    seed.founder = number == 0 || attorney_office_[number - 1] != office;
+    seed.area = office_area_.at(office);
+    seed.founder = office_founder_[office] == number;
     // The awkward values sit right at the top of the 23 wards, where every
     // run that covers Tokyo meets them, and are sprinkled over the full scale.
     const bool full = scale_ == Scale::Full;
-    const uint32_t comma_office = attorney_office_.at(tokyo_first_ + 2);
     seed.rare_kanji_name = number == tokyo_first_ + 1 || (full && number % 1009 == 500);
-    seed.comma_in_office = office == comma_office || (full && office % 499 == 7);
+    seed.comma_in_office = office == comma_office_ || (full && office % 499 == 7);
     seed.quote_in_value = number == tokyo_first_ + 3 || (full && number % 1013 == 200);
+    seed.phone_version = office_phone_version_[office];
+    seed.address_version = office_address_version_[office];
+    seed.newcomer = number < first_newcomer_ ? -1 : static_cast<int>(number - first_newcomer_);
     Attorney attorney = ComposeAttorney(seed);
     attorney.serial = Encode(kAttorneySerial, number);
     attorney.office_serial = Encode(kOfficeSerial, office);
     return attorney;
 }
 
-const Directory& DirectoryFor(Scale scale) {
-    if (scale == Scale::Small) {
-        static const Directory small(Scale::Small);
-        return small;
+const Directory& DirectoryFor(Scale scale, int revision) {
+    static std::mutex mutex;
+    static std::map<std::pair<Scale, int>, std::unique_ptr<const Directory>> built;
+    revision = std::clamp(revision, 0, kMaxRevision);
+    std::lock_guard lock(mutex);
+    // Each revision is built on the one before: start from the latest one built.
+    int from = revision;
+    while (from >= 0 && !built.contains({scale, from})) {
+        --from;
     }
-    static const Directory full(Scale::Full);
-    return full;
+    if (from < 0) {
+        built[{scale, 0}] = std::make_unique<const Directory>(scale);
+        from = 0;
+    }
+    for (int next = from + 1; next <= revision; ++next) {
+        built[{scale, next}] =
+            std::make_unique<const Directory>(Directory::Revised(*built.at({scale, next - 1})));
+    }
+    return *built.at({scale, revision});
 }
 
 std::string ResultListTarget(int area_index) {

@@ -7,18 +7,36 @@
 #include <string>
 #include <vector>
 
+#include "standin/change_lines.h"
 #include "standin/standin_site.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: palvenor-standin [--port N] [--scale small|full] [--tls CERT KEY]\n"
+    "usage: palvenor-standin [--port N] [--scale small|full] [--revision N] [--tls CERT KEY]\n"
     "                        [--rtt-ms N] [--no-keep-alive] [--idle-drop-ms N]\n"
     "                        [--fault KIND MATCH]... [--fault-once KIND MATCH]...\n"
+    "       palvenor-standin --revision-changes N [--scale small|full]\n"
     "       palvenor-standin --make-cert CERT KEY\n"
     "       palvenor-standin -h|--help|--version\n"
     "Serves on 127.0.0.1 (port 0: a free one) and prints its address once it listens.\n"
     "Connections are kept for up to 100 requests and 5 s idle.\n"
+    "--revision N      serves the directory N months later (0 to 100; 0, the default,\n"
+    "                  is the first month); each month builds on the one before:\n"
+    "                  about 1 % of the attorneys register, 0.5 % leave, 0.5 % move\n"
+    "                  to another office of their area (a new office serial), and\n"
+    "                  0.5 % see their office's telephone number or street address\n"
+    "                  change\n"
+    "--revision-changes N  prints what month N changed from month N-1 (1 to 100),\n"
+    "                  one line a change on each result list it shows on (an\n"
+    "                  attorney listed in two areas has two), fields separated by tabs:\n"
+    "                    追加 AREA OFFICE_SERIAL SERIAL REGISTRATION_NUMBER\n"
+    "                    削除 AREA OFFICE_SERIAL SERIAL REGISTRATION_NUMBER\n"
+    "                    移動 AREA OLD_OFFICE_SERIAL OLD_SERIAL NEW_OFFICE_SERIAL\n"
+    "                         NEW_SERIAL REGISTRATION_NUMBER\n"
+    "                    変更 AREA OFFICE_SERIAL SERIAL 電話番号|事務所住所\n"
+    "                  AREA is the area's index, 0 to 52; the lines come by kind,\n"
+    "                  then area, office serial and serial\n"
     "--rtt-ms N        plays a link with a round trip of N ms: a new connection\n"
     "                  carries nothing for N ms, every piece of data takes N/2 ms\n"
     "--no-keep-alive   closes every connection after one answer\n"
@@ -37,6 +55,7 @@ struct Arguments {
     int port = 0;
     palvenor::standin::Options options;
     std::string make_cert, make_key;
+    std::optional<int> changes_of;  // --revision-changes
     bool help = false;
     bool version = false;
     std::vector<palvenor::standin::FaultRule> faults;
@@ -102,6 +121,12 @@ bool Parse(int argc, char** argv, Arguments& args) {
                 return false;
             }
             (flag == "--rtt-ms" ? args.options.link.rtt_ms : args.options.link.idle_drop_ms) = *ms;
+        } else if ((flag == "--revision" || flag == "--revision-changes") && left >= 1) {
+            const auto revision = ParseNumber(argv[++i], palvenor::standin::kMaxRevision);
+            if (!revision || (flag == "--revision-changes" && *revision == 0)) {
+                return false;
+            }
+            (flag == "--revision" ? args.options.revision : args.changes_of.emplace()) = *revision;
         } else if (flag == "--help" || flag == "-h") {
             args.help = true;
         } else if (flag == "--version") {
@@ -163,6 +188,14 @@ int main(int argc, char** argv) {
     if (args.version) {
         std::cout << "palvenor-standin " << PALVENOR_STANDIN_VERSION << "\n";
         return 0;
+    }
+    if (args.changes_of) {
+        const auto& directory =
+            palvenor::standin::DirectoryFor(args.options.scale, *args.changes_of);
+        for (const auto& change : directory.Changes()) {
+            std::cout << palvenor::standin::ChangeLine(change) << "\n";
+        }
+        return std::cout.flush() ? 0 : 1;
     }
     if (!args.make_cert.empty()) {
         if (!palvenor::standin::MakeSelfSignedCertificate(args.make_cert, args.make_key)) {

@@ -17,7 +17,8 @@
 namespace palvenor::standin {
 
 struct StandinSite::Impl {
-    explicit Impl(Options o) : options(std::move(o)), directory(DirectoryFor(options.scale)) {}
+    explicit Impl(Options o)
+        : options(std::move(o)), directory(DirectoryFor(options.scale, options.revision)) {}
 
     bool Tls() const { return !options.cert_file.empty() && !options.key_file.empty(); }
     std::string BaseUrl() const {

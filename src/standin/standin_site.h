@@ -31,6 +31,9 @@ struct Options {
     int keep_alive_sec = 5;
     // When any is set, the site is reached through a relay that plays them.
     LinkOptions link = {};
+    // A later month of the directory (0 .. kMaxRevision); what it changed from
+    // the month before is DirectoryFor(scale, revision).Changes().
+    int revision = 0;
 };
 
 struct RequestRecord {

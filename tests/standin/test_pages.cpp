@@ -72,9 +72,22 @@ Record Read(const Attorney& a) {
     return record;
 }
 
-class PagesOfScale : public ::testing::TestWithParam<Scale> {
+// A scale at a month: later months bring newcomers, new offices and new
+// telephone numbers and street addresses, which must read as well.
+struct Month {
+    Scale scale;
+    int revision;
+};
+
+void PrintTo(const Month& month, std::ostream* out) {
+    *out << (month.scale == Scale::Small ? "small" : "full") << " month " << month.revision;
+}
+
+class PagesOfScale : public ::testing::TestWithParam<Month> {
 protected:
-    const Directory& directory() const { return DirectoryFor(GetParam()); }
+    const Directory& directory() const {
+        return DirectoryFor(GetParam().scale, GetParam().revision);
+    }
 };
 
 TEST_P(PagesOfScale, ListsAnnounceAndCarryEveryEntryOfTheArea) {
@@ -94,6 +107,9 @@ TEST_P(PagesOfScale, ListsAnnounceAndCarryEveryEntryOfTheArea) {
 
 TEST_P(PagesOfScale, DetailPagesCarryEveryValueAtItsPlace) {
     for (int number = 0; number < directory().AttorneyCount(); ++number) {
+        if (!directory().Registered(number)) {
+            continue;
+        }
         const Attorney a = directory().ByNumber(number);
         ASSERT_EQ(Read(a), Expected(a)) << DetailTarget(a);
     }
@@ -104,6 +120,9 @@ TEST_P(PagesOfScale, DetailPagesCarryEveryValueAtItsPlace) {
 TEST_P(PagesOfScale, ValuesStayOnTheirLine) {
     auto fits = [](const std::string& v) { return v.find_first_of("<>\r\n") == std::string::npos; };
     for (int number = 0; number < directory().AttorneyCount(); ++number) {
+        if (!directory().Registered(number)) {
+            continue;
+        }
         const Attorney a = directory().ByNumber(number);
         for (const std::string* value :
              {&a.name, &a.reading, &a.office, &a.address, &a.phone, &a.fax, &a.work_form,
@@ -117,10 +136,14 @@ TEST_P(PagesOfScale, ValuesStayOnTheirLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, PagesOfScale, ::testing::Values(Scale::Small, Scale::Full),
-                         [](const auto& info) {
-                             return info.param == Scale::Small ? "Small" : "Full";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Scales, PagesOfScale,
+    ::testing::Values(Month{Scale::Small, 0}, Month{Scale::Full, 0}, Month{Scale::Small, 3},
+                      Month{Scale::Full, 3}),
+    [](const auto& info) {
+        return std::string(info.param.scale == Scale::Small ? "Small" : "Full") +
+               (info.param.revision == 0 ? "" : "Month" + std::to_string(info.param.revision));
+    });
 
 // The awkward values that the program must survive occur on both scales,
 // and the common shapes of real values dominate the full one.

@@ -1,5 +1,5 @@
 // The palvenor-standin program: prints its address once it listens, serves,
-// and ends cleanly on SIGTERM.
+// and ends cleanly on SIGTERM; prints a later month's changes.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <poll.h>
@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "standin/change_lines.h"
 #include "standin/directory.h"
 
 namespace palvenor::standin {
@@ -61,6 +63,19 @@ public:
             line += c;
         }
         return line;
+    }
+
+    // All of standard output until it closes, waiting at most 10 s for each piece.
+    std::string Output() {
+        std::string text;
+        char buffer[4096];
+        pollfd fd{out_, POLLIN, 0};
+        ssize_t got = 0;
+        while (text.size() < (1 << 20) && poll(&fd, 1, 10000) == 1 &&
+               (got = read(out_, buffer, sizeof buffer)) > 0) {
+            text.append(buffer, static_cast<size_t>(got));
+        }
+        return text;
     }
 
     // Exit status after SIGTERM, or -1 when it did not end within 5 s.
@@ -125,10 +140,61 @@ TEST(StandinProgram, PlaysALinkThatClosesEveryConnection) {
     EXPECT_EQ(program.Terminate(), 0);
 }
 
+// Tests of later runs take the expected changes from these lines, so they
+// must be the in-process list, line for line.
+TEST(StandinProgram, PrintsTheChangesOfAMonth) {
+    const struct {
+        const char* scale;
+        Scale value;
+        int revision;
+    } kCases[] = {{"small", Scale::Small, 1}, {"small", Scale::Small, 2}, {"full", Scale::Full, 2}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.scale) + " " + std::to_string(c.revision));
+        std::string expected;
+        for (const DirectoryChange& change : DirectoryFor(c.value, c.revision).Changes()) {
+            expected += ChangeLine(change) + "\n";
+        }
+        Program program({"--revision-changes", std::to_string(c.revision), "--scale", c.scale});
+        const std::string printed = program.Output();
+        EXPECT_EQ(program.Wait(), 0);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(printed, expected);
+    }
+}
+
+TEST(StandinProgram, ServesALaterMonth) {
+    const Directory& later = DirectoryFor(Scale::Small, 1);
+    const auto added = std::find_if(later.Changes().begin(), later.Changes().end(),
+                                    [](const auto& c) { return c.kind == ChangeKind::Added; });
+    ASSERT_NE(added, later.Changes().end());
+    Program program({"--revision", "1"});
+    const std::string base = program.FirstLine();
+    ASSERT_TRUE(base.starts_with("http://127.0.0.1:")) << base;
+    httplib::Client client(base);
+    client.set_connection_timeout(5);
+    const auto list = client.Get(ResultListTarget(added->area));
+    ASSERT_TRUE(list);
+    EXPECT_NE(list->body.find(std::to_string(later.AreaSize(added->area)) + "</span>件"),
+              std::string::npos);
+    EXPECT_NE(list->body.find("value=\"" + added->serial + "\""), std::string::npos);
+    const auto detail = client.Get(DetailTarget(*later.Find(added->office_serial, added->serial)));
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->status, 200);
+    EXPECT_EQ(program.Terminate(), 0);
+}
+
 TEST(StandinProgram, RejectsUnknownArguments) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--scale=full"}, {"--port"},         {"--bogus"},
-        {"--rtt-ms"},     {"--rtt-ms", "-1"}, {"--idle-drop-ms", "soon"},
+        {"--scale=full"},
+        {"--port"},
+        {"--bogus"},
+        {"--rtt-ms"},
+        {"--rtt-ms", "-1"},
+        {"--idle-drop-ms", "soon"},
+        {"--revision"},
+        {"--revision", "101"},
+        {"--revision-changes", "0"},
+        {"--revision-changes", "next"},
     };
     for (const auto& bad : cases) {
         EXPECT_EQ(Program(bad).Wait(), 2) << bad.front();

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
 
 #include "core/download/user_agent.h"
 #include "core/journal/page_failure.h"
 #include "core/run/search_run.h"
 #include "core/site/site.h"
 #include "engine_fixture.h"
+#include "standin/change_lines.h"
 #include "standin/standin_site.h"
 
 namespace palvenor::test {
@@ -114,6 +116,52 @@ TEST_F(SearchRunTest, AreasInListOrderAndProgressInStep) {
     for (const auto& r : site_->Requests()) {
         EXPECT_EQ(r.user_agent, kUserAgent);
     }
+}
+
+// A run against a later month of the site finds what that month changed:
+// the newcomer's and the moved attorney's new pages, and neither the page of
+// someone who left nor a moved attorney's old one. Its file goes where users
+// keep theirs, under a Japanese name in a folder with a space.
+TEST_F(SearchRunTest, RunOfALaterMonthFindsItsChanges) {
+    const auto& changes = standin::DirectoryFor(standin::Scale::Small, 1).Changes();
+    std::set<int> areas;
+    for (const auto& change : changes) {
+        areas.insert(change.area);
+    }
+    config_.areas.assign(areas.begin(), areas.end());
+    std::filesystem::create_directories(Utf8Path(dir_ + "/取得 結果"));
+    config_.output_path = dir_ + "/取得 結果/弁理士一覧.csv";
+    standin::Options later;
+    later.revision = 1;
+    StartSite(later);
+    ASSERT_TRUE(Run().output_opened);
+    const std::string csv = ReadFile(config_.output_path);
+    const auto listed = [&csv, this](const std::string& office_serial, const std::string& serial) {
+        standin::Attorney a;
+        a.office_serial = office_serial;
+        a.serial = serial;
+        return Contains(csv, config_.site_base + standin::DetailTarget(a));
+    };
+    std::set<standin::ChangeKind> seen;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(standin::ChangeLine(change));
+        seen.insert(change.kind);
+        const bool old_listed = listed(change.office_serial, change.serial);
+        switch (change.kind) {
+            case standin::ChangeKind::Added:
+            case standin::ChangeKind::Changed:
+                EXPECT_TRUE(old_listed);
+                break;
+            case standin::ChangeKind::Removed:
+                EXPECT_FALSE(old_listed);
+                break;
+            case standin::ChangeKind::Moved:
+                EXPECT_FALSE(old_listed);
+                EXPECT_TRUE(listed(change.new_office_serial, change.new_serial));
+                break;
+        }
+    }
+    EXPECT_EQ(seen.size(), 4u);
 }
 
 TEST_F(SearchRunTest, SameFileOverHttps) {

@@ -70,6 +70,7 @@ std::string SiteRequestText(const SiteRequest& request) {
     const standin::Options& o = request.options;
     return FieldWriter()
         .Add("scale", static_cast<int>(o.scale))
+        .Add("revision", o.revision)
         .Add("record_requests", o.record_requests)
         .Add("max_requests_per_connection", o.max_requests_per_connection)
         .Add("keep_alive_sec", o.keep_alive_sec)
@@ -86,6 +87,7 @@ SiteRequest ParseSiteRequest(const std::string& text) {
     SiteRequest request;
     standin::Options& o = request.options;
     o.scale = static_cast<standin::Scale>(Number(fields, "scale", 0));
+    o.revision = Number(fields, "revision", 0);
     o.record_requests = Number(fields, "record_requests", 1) != 0;
     o.max_requests_per_connection =
         Number(fields, "max_requests_per_connection", o.max_requests_per_connection);
