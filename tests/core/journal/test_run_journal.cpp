@@ -186,7 +186,7 @@ TEST_F(RunJournalTest, ExcelBookRunIsFoundByTheBooksPath) {
     EXPECT_EQ(resumed.failed_writes, 0);
     EXPECT_TRUE(std::filesystem::exists(Utf8Path(config_.output_path)));
     EXPECT_FALSE(std::filesystem::exists(Journal()));
-    EXPECT_FALSE(std::filesystem::exists(side_file));
+    EXPECT_FALSE(std::filesystem::exists(Utf8Path(side_file)));
 }
 
 // Journals are found under the path as the system compares names: two
