@@ -119,7 +119,7 @@ TEST_F(RunJournalTest, UnansweredPageInTheLastAreaKeepsTheJournal) {
     const RunOutcome cut = Run(config_);
     EXPECT_EQ(cut.failed_pages, 1);
     EXPECT_TRUE(cut.resumable);
-    ASSERT_TRUE(std::filesystem::exists(Journal())) << "nothing is left to go on with";
+    ASSERT_TRUE(std::filesystem::exists(Utf8Path(Journal()))) << "nothing is left to go on with";
 
     site_.ClearFaults();
     site_.ClearRequests();
@@ -127,7 +127,7 @@ TEST_F(RunJournalTest, UnansweredPageInTheLastAreaKeepsTheJournal) {
     EXPECT_EQ(resumed.failed_pages, 0);
     EXPECT_TRUE(Asked(last_page));
     EXPECT_EQ(ReadFile(config_.output_path), whole);
-    EXPECT_FALSE(std::filesystem::exists(Journal()));
+    EXPECT_FALSE(std::filesystem::exists(Utf8Path(Journal())));
 }
 
 // A journal that could not be kept up during the run that finished the file
@@ -146,7 +146,7 @@ TEST_F(RunJournalTest, WholeRunRemovesAJournalItCouldNotWrite) {
     const RunOutcome resumed = Resume();
     EXPECT_FALSE(resumed.resumable);
     EXPECT_EQ(ReadFile(config_.output_path), whole);
-    EXPECT_FALSE(std::filesystem::exists(Journal())) << "a finished file offers to go on";
+    EXPECT_FALSE(std::filesystem::exists(Utf8Path(Journal()))) << "a finished file offers to go on";
     const Result<ResumePoint> again =
         FindUnfinishedRun(config_.journal_folder, config_.output_path);
     ASSERT_FALSE(again);
@@ -185,7 +185,7 @@ TEST_F(RunJournalTest, ExcelBookRunIsFoundByTheBooksPath) {
     EXPECT_FALSE(resumed.resumable);
     EXPECT_EQ(resumed.failed_writes, 0);
     EXPECT_TRUE(std::filesystem::exists(Utf8Path(config_.output_path)));
-    EXPECT_FALSE(std::filesystem::exists(Journal()));
+    EXPECT_FALSE(std::filesystem::exists(Utf8Path(Journal())));
     EXPECT_FALSE(std::filesystem::exists(Utf8Path(side_file)));
 }
 
@@ -281,20 +281,21 @@ TEST(OrphanJournalTest, GoOnlyWhenTheirRecordsAreGone) {
             std::fclose(file);
         }
         if (c.create_side_file) {
-            std::ofstream(SideFilePathFor(journals, c.csv), std::ios::binary) << "\xEF\xBB\xBF";
+            std::ofstream(Utf8Path(SideFilePathFor(journals, c.csv)), std::ios::binary)
+                << "\xEF\xBB\xBF";
         }
         if (c.write_journal) {
-            std::ofstream(JournalPathFor(journals, c.csv), std::ios::binary)
+            std::ofstream(Utf8Path(JournalPathFor(journals, c.csv)), std::ios::binary)
                 << HeaderText({c.csv, "http://127.0.0.1:1", {12}, c.form}) +
                        (c.form == FileForm::kShiftJisCsv ? "" : point);
         }
     }
     RemoveOrphanJournals(journals);
     for (const auto& c : cases) {
-        EXPECT_EQ(std::filesystem::exists(JournalPathFor(journals, c.csv)),
+        EXPECT_EQ(std::filesystem::exists(Utf8Path(JournalPathFor(journals, c.csv))),
                   c.stays && c.write_journal)
             << c.name;
-        EXPECT_EQ(std::filesystem::exists(SideFilePathFor(journals, c.csv)),
+        EXPECT_EQ(std::filesystem::exists(Utf8Path(SideFilePathFor(journals, c.csv))),
                   c.stays && c.create_side_file)
             << c.name;
     }
