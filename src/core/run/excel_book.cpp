@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/run/quoted_field.h"
 #include "core/system/file_system.h"
 #include "core/system/text_file.h"
 #include "core/text/display_width.h"
@@ -24,28 +25,6 @@ constexpr char kTemporarySuffix[] = ".tmp";
 // value does not push the others out of view; in character cells.
 constexpr size_t kWidestColumn = 60;
 
-// One quoted field from text[at] (its opening quote), doubled quotes made
-// single; at ends past the closing quote. False when the text is no such
-// field.
-bool ReadQuoted(std::string_view text, size_t& at, std::string& value) {
-    if (at >= text.size() || text[at] != '"') {
-        return false;
-    }
-    value.clear();
-    for (++at; at < text.size(); ++at) {
-        if (text[at] != '"') {
-            value += text[at];
-        } else if (at + 1 < text.size() && text[at + 1] == '"') {
-            value += '"';
-            ++at;
-        } else {
-            ++at;
-            return true;
-        }
-    }
-    return false;
-}
-
 // The rows of a file as ResultFile writes it: every field quoted, fields
 // split by commas, a record line's last field followed by a comma too, lines
 // ended by CR LF. A last line without its CR LF was cut by a kill and is
@@ -58,7 +37,7 @@ std::vector<Row> ReadRows(std::string_view text) {
     Row row;
     std::string value;
     for (size_t at = 0; at < text.size();) {
-        if (!ReadQuoted(text, at, value)) {
+        if (!ReadQuotedField(text, at, value)) {
             break;
         }
         row.push_back(value);

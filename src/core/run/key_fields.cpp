@@ -1,7 +1,9 @@
 #include "core/run/key_fields.h"
 
+#include <string>
 #include <utility>
 
+#include "core/run/quoted_field.h"
 #include "core/system/text_file.h"
 #include "core/text/cp932_text.h"
 
@@ -12,20 +14,11 @@ namespace {
 // Past one quoted field and the comma after it, from its opening quote;
 // npos when the line ends first.
 size_t SkipField(std::string_view line, size_t at) {
-    if (at >= line.size() || line[at] != '"') {
+    std::string value;
+    if (!ReadQuotedField(line, at, value)) {
         return std::string_view::npos;
     }
-    for (size_t i = at + 1; i < line.size(); ++i) {
-        if (line[i] != '"') {
-            continue;
-        }
-        if (i + 1 < line.size() && line[i + 1] == '"') {
-            ++i;
-            continue;
-        }
-        return i + 1 < line.size() && line[i + 1] == ',' ? i + 2 : std::string_view::npos;
-    }
-    return std::string_view::npos;
+    return at < line.size() && line[at] == ',' ? at + 1 : std::string_view::npos;
 }
 
 }  // namespace
