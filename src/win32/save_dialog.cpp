@@ -22,27 +22,16 @@ namespace {
 // Large enough for any path the system accepts.
 constexpr size_t kPathCapacity = 32768;
 
-// "description (*.ext)" as the dialog takes it: the description, NUL, the
-// pattern in its parentheses, NUL.
-std::wstring FilterPair(const std::string& filter) {
-    const std::wstring description = Widen(filter);
-    const size_t open = description.rfind(L'(');
-    const size_t close = description.rfind(L')');
-    const std::wstring pattern = open != std::wstring::npos && close > open
-                                     ? description.substr(open + 1, close - open - 1)
-                                     : L"*.*";
-    std::wstring pair = description;
-    pair.push_back(L'\0');
-    pair += pattern;
-    pair.push_back(L'\0');
-    return pair;
-}
-
-// Every type's pair, and the closing NUL.
+// Every type as the dialog takes it: its line, NUL, the pattern of its
+// extension, NUL; then the closing NUL.
 std::wstring FilterPairs(const std::vector<FileForm>& types) {
     std::wstring pairs;
     for (const FileForm type : types) {
-        pairs += FilterPair(InfoOf(type).dialog_filter);
+        const FileFormInfo& info = InfoOf(type);
+        pairs += Widen(info.dialog_filter);
+        pairs.push_back(L'\0');
+        pairs += L"*" + Widen(info.extension);
+        pairs.push_back(L'\0');
     }
     pairs.push_back(L'\0');
     return pairs;
