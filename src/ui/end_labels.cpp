@@ -1,6 +1,6 @@
 #include "ui/end_labels.h"
 
-#include "ui/text_format.h"
+#include "core/base/text_format.h"
 #include "ui/window_texts.h"
 
 namespace palvenor::ui {

@@ -6,7 +6,7 @@
 #include "core/config/paths.h"
 #include "core/system/file_names.h"
 #include "core/text/visible_text.h"
-#include "ui/text_format.h"
+#include "core/base/text_format.h"
 #include "ui/window_texts.h"
 
 namespace palvenor::ui {

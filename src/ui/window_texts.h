@@ -106,4 +106,12 @@ inline constexpr char kResumeCaption[] = "再開確認";
 inline constexpr char kResumeInWindow[] =
     "同じ取得エリアで同じファイルを選んで「取得開始」を押すと、続きから取得できます。";
 
+// Updating a result file. The question replaces the overwrite question for
+// an existing result file of the same site; the resume question goes first.
+inline constexpr char kUpdateQuestion[] = "既存のファイルを更新しますか？";
+// Under the question: what each answer does.
+inline constexpr char kUpdateYesMeans[] = "はい: 新しく載った弁理士のページだけを取得します";
+inline constexpr char kUpdateNoMeans[] = "いいえ: すべてのページを取得し直して、前回と比べます";
+inline constexpr char kUpdateCaption[] = "更新確認";
+
 }  // namespace palvenor::msg

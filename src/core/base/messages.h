@@ -78,6 +78,12 @@ inline constexpr char kJournalOtherForm[] =
     "中断した取得は別のファイル形式で保存しているため、その形式でしか再開できません";
 inline constexpr char kOutputChanged[] =
     "中断した後でファイルが変更されているため、続きから再開できません";
+// Why a previous file cannot be compared with; its path follows.
+inline constexpr char kPreviousNotResultFile[] =
+    "前回のファイルはこのツールで保存した一覧ではありません";
+inline constexpr char kPreviousOtherSite[] = "前回のファイルは別の接続先から取得した一覧です";
+inline constexpr char kPreviousChanged[] =
+    "中断した後で前回のファイルが変更されているため、続きから再開できません";
 // The list no longer holds the last entry done; %s: the area, the entry's
 // identity; %d: the entries done before.
 inline constexpr char kResumeEntryMissingFormat[] =
@@ -96,5 +102,30 @@ inline constexpr char kMakeWritableToGoOn[] =
 inline constexpr char kFailedPagesFormat[] = "%d ページを取得できませんでした。";
 inline constexpr char kFailedWritesFormat[] =
     "ファイルへの書き込みに %d 回失敗しました。保存したファイルは不完全です。";
+
+// What a run that compared with a previous file found; %d: the records
+// added, removed, changed and not checked; %s: the change report's path.
+inline constexpr char kChangeSummaryFormat[] =
+    "追加 %d 件、削除 %d 件、変更 %d 件、未確認 %d 件（変更の一覧: %s）";
+// The same when no report was written.
+inline constexpr char kChangeCountsFormat[] = "追加 %d 件、削除 %d 件、変更 %d 件、未確認 %d 件";
+// Records taken over from the previous file without fetching their page;
+// %d is a count.
+inline constexpr char kReusedFormat[] =
+    "%d 件は前回のファイルから引き継ぎました（ページの取得なし）。";
+// The previous file was left as it was; %s: where the new one is.
+inline constexpr char kKeptBesideFormat[] =
+    "前回のファイルはそのまま残し、新しいファイルは %s に保存しました。";
+
+// The change report: its name's suffix, its first and last header names and
+// the three kinds of change.
+inline constexpr char kChangeReportSuffix[] = "_変更";
+inline constexpr char kChangeColumn[] = "変更";
+inline constexpr char kChangedColumnsColumn[] = "変更された列";
+inline constexpr char kChangeAdded[] = "追加";
+inline constexpr char kChangeRemoved[] = "削除";
+inline constexpr char kChangeChanged[] = "変更";
+// Between the names of the changed columns.
+inline constexpr char kChangedColumnsSeparator[] = "、";
 
 }  // namespace palvenor::msg

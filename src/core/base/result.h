@@ -50,9 +50,15 @@ enum class ErrorKind {
     // Continuing an interrupted run in another form than it was written in;
     // detail the journal's form word.
     kJournalOtherForm,
+    // Comparing with a previous result file: detail its path. It is no
+    // result file of this program; its records are another site's; it is
+    // no longer the file an interrupted run compared with.
+    kPreviousNotResultFile,
+    kPreviousOtherSite,
+    kPreviousChanged,
 };
 
-inline constexpr ErrorKind kLastErrorKind = ErrorKind::kJournalOtherForm;
+inline constexpr ErrorKind kLastErrorKind = ErrorKind::kPreviousChanged;
 
 struct Error {
     ErrorKind kind;

@@ -1,6 +1,7 @@
 #include "core/run/error_text.h"
 
 #include "core/base/messages.h"
+#include "core/base/text_format.h"
 #include "core/config/areas.h"
 #include "core/run/key_fields.h"
 #include "core/run/result_file.h"
@@ -62,12 +63,36 @@ const char* ErrorMessage(ErrorKind kind) {
             return msg::kJournalOtherForm;
         case ErrorKind::kOutputChanged:
             return msg::kOutputChanged;
+        case ErrorKind::kPreviousNotResultFile:
+            return msg::kPreviousNotResultFile;
+        case ErrorKind::kPreviousOtherSite:
+            return msg::kPreviousOtherSite;
+        case ErrorKind::kPreviousChanged:
+            return msg::kPreviousChanged;
         case ErrorKind::kPageNotUnderstood:
             return msg::kErrorPageNotUnderstood;
         case ErrorKind::kUnexpected:
             return msg::kErrorUnexpected;
     }
     return msg::kErrorUnexpected;
+}
+
+std::string DescribeChanges(const ChangeSummary& changes) {
+    const ChangeCounts& counts = changes.counts;
+    std::string lines =
+        changes.report_path.empty()
+            ? Formatted(msg::kChangeCountsFormat, counts.added, counts.removed, counts.changed,
+                        counts.unchecked)
+            : Formatted(msg::kChangeSummaryFormat, counts.added, counts.removed, counts.changed,
+                        counts.unchecked, VisibleText(changes.report_path).c_str());
+    if (changes.reused > 0) {
+        lines += '\n' + Formatted(msg::kReusedFormat, changes.reused);
+    }
+    return lines;
+}
+
+std::string DescribeKeptBeside(const std::string& new_file) {
+    return Formatted(msg::kKeptBesideFormat, VisibleText(new_file).c_str());
 }
 
 std::string DescribeSiteLost(const Error& error) {

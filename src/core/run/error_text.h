@@ -39,6 +39,13 @@ std::string DescribeMissingResumeEntry(const MissingResumeEntry& missing);
 // runs of a continued run; empty when none did.
 std::string DescribeCarriedFailures(const RunOutcome& outcome);
 
+// The counts of a compared run, with the report's path when one was
+// written, and on a line of its own the records taken over, when any were.
+std::string DescribeChanges(const ChangeSummary& changes);
+
+// The sentence for a run that left its previous file as it was.
+std::string DescribeKeptBeside(const std::string& new_file);
+
 // What to mend before a run stopped by a failed write (its output_error)
 // can go on.
 const char* WriteRecoveryAdvice(const Error& error);

@@ -42,6 +42,30 @@ struct EmptyKeyFields {
     bool operator==(const EmptyKeyFields&) const = default;
 };
 
+// What a run that compared with a previous result file found, matched by
+// office serial and serial: entries new in this run, entries gone from it
+// (a move to another office is both), records whose values changed (a run
+// that fetched every page only), and previous records kept as they were
+// because this run could not tell whether they are gone.
+struct ChangeCounts {
+    int added = 0;
+    int removed = 0;
+    int changed = 0;
+    int unchecked = 0;
+
+    bool operator==(const ChangeCounts&) const = default;
+};
+
+struct ChangeSummary {
+    ChangeCounts counts;
+    // The change report written; empty when none was asked for.
+    std::string report_path;
+    // Records taken over from the previous file without fetching their page.
+    int reused = 0;
+
+    bool operator==(const ChangeSummary&) const = default;
+};
+
 // What a finished run tells its caller.
 struct RunOutcome {
     bool output_opened = false;
@@ -77,6 +101,13 @@ struct RunOutcome {
     // Set when an unexpected failure ended the run early (the file keeps what
     // was written up to then).
     std::optional<Error> error;
+    // Set when the run compared with a previous result file and finished
+    // its file.
+    std::optional<ChangeSummary> changes;
+    // The run was to write over its previous file but left it as it was (an
+    // area's list failed, or the system refused the replace): the new file
+    // is at this path instead.
+    std::optional<std::string> kept_beside;
 };
 
 class RunHost {

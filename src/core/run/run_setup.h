@@ -32,6 +32,17 @@ struct RunInputs {
     // nullopt: the Shift-JIS CSV, or going on, the journal's form; given
     // when going on, it must be the journal's.
     std::optional<FileForm> form = std::nullopt;
+    // The earlier result file of the same site the run compares with
+    // (ReadPreviousFile); output_path may name it, and the run then writes
+    // over it only once it has finished. nullopt: output_path when it holds
+    // such a file, else none.
+    std::optional<std::string> previous_path = std::nullopt;
+    // Take over the previous file's record of every listed entry it holds
+    // instead of fetching the entry's page.
+    bool update = false;
+    // Write the change report beside the output when a previous file is
+    // compared.
+    bool change_report = true;
 };
 
 // Where a site address was found, in the order ResolveSiteBase looks.

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-namespace palvenor::ui {
+namespace palvenor {
 
 template <typename... Values>
 std::string Formatted(const char* format, Values... values) {
@@ -17,4 +17,4 @@ std::string Formatted(const char* format, Values... values) {
     return text;
 }
 
-}  // namespace palvenor::ui
+}  // namespace palvenor
