@@ -14,7 +14,7 @@ namespace {
 
 const char kUsage[] =
     "usage: palvenor-standin [--port N] [--scale small|full] [--revision N] [--tls CERT KEY]\n"
-    "                        [--rtt-ms N] [--no-keep-alive] [--idle-drop-ms N]\n"
+    "                        [--rtt-ms N] [--no-keep-alive] [--idle-drop-ms N] [--count-requests]\n"
     "                        [--fault KIND MATCH]... [--fault-once KIND MATCH]...\n"
     "       palvenor-standin --revision-changes N [--scale small|full]\n"
     "       palvenor-standin --make-cert CERT KEY\n"
@@ -41,6 +41,7 @@ const char kUsage[] =
     "                  carries nothing for N ms, every piece of data takes N/2 ms\n"
     "--no-keep-alive   closes every connection after one answer\n"
     "--idle-drop-ms N  drops a connection idle for N ms\n"
+    "--count-requests  prints \"requests N\" when stopped: the requests it answered\n"
     "--fault KIND MATCH  misbehaves on requests whose path and query contain MATCH:\n"
     "                  hang, reset (half the body, then the connection drops), huge\n"
     "                  (a 20 MiB body), redirect-file (to file:///etc/passwd),\n"
@@ -141,6 +142,8 @@ bool Parse(int argc, char** argv, Arguments& args) {
                 rule->first_n = 1;
             }
             args.faults.push_back(*rule);
+        } else if (flag == "--count-requests") {
+            args.options.record_requests = true;
         } else if (flag == "--no-keep-alive") {
             args.options.max_requests_per_connection = 1;
         } else if (flag == "--scale" && left >= 1) {
@@ -218,5 +221,8 @@ int main(int argc, char** argv) {
     int received = 0;
     sigwait(&signals, &received);
     site.Stop();
+    if (args.options.record_requests) {
+        std::cout << "requests " << site.Requests().size() << std::endl;
+    }
     return 0;
 }

@@ -114,6 +114,28 @@ TEST(StandinProgram, PrintsItsAddressServesAndEndsOnSigterm) {
     EXPECT_EQ(program.Terminate(), 0);
 }
 
+// Benchmarks count the pages a run fetched here, not by the run's own word.
+TEST(StandinProgram, CountsTheRequestsItAnsweredWhenAsked) {
+    for (const bool counting : {true, false}) {
+        SCOPED_TRACE(counting);
+        std::vector<std::string> args{"--port", "0"};
+        if (counting) {
+            args.push_back("--count-requests");
+        }
+        Program program(args);
+        const std::string base = program.FirstLine();
+        ASSERT_TRUE(base.starts_with("http://127.0.0.1:")) << base;
+        httplib::Client client(base);
+        client.set_connection_timeout(5);
+        for (const std::string& target :
+             {ResultListTarget(3), ResultListTarget(4), std::string("/none")}) {
+            ASSERT_TRUE(client.Get(target));
+        }
+        EXPECT_EQ(program.Terminate(), 0);
+        EXPECT_EQ(program.Output(), counting ? "requests 3\n" : "");
+    }
+}
+
 TEST(StandinProgram, MakesACertificateAndServesTlsWithIt) {
     char pattern[] = "/tmp/standin-program-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
