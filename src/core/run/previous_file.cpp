@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/base/running_hash.h"
+#include "core/run/book_reader.h"
 #include "core/run/quoted_field.h"
 #include "core/site/site.h"
 #include "core/system/text_file.h"
@@ -67,38 +68,85 @@ void ToUtf8(std::vector<std::string>& fields, FileForm form) {
     }
 }
 
-Status ReadCsvRecords(std::string_view text, PreviousFile& file, const std::string& site_base) {
-    size_t at = 0;
-    if (file.form == FileForm::kUtf8Csv) {
-        at = kByteOrderMark.size();
-    }
-    std::vector<std::string> fields;
-    const bool header_read = ReadLineFields(text, at, fields);
-    ToUtf8(fields, file.form);
-    if (!header_read || !IsHeader(fields)) {
-        return Error{ErrorKind::kPreviousNotResultFile, file.path, {}};
-    }
-    const std::string detail_base = site_base + std::string(kDetailPath);
-    while (at < text.size()) {
-        const bool read = ReadLineFields(text, at, fields);
-        if (!read) {
-            SkipLine(text, at);
-        }
-        ToUtf8(fields, file.form);
+Error NotResultFile(const PreviousFile& file) {
+    return Error{ErrorKind::kPreviousNotResultFile, file.path, {}};
+}
+
+// The rule every form's rows after the header meet: a row of sixteen fields
+// whose address names an entry is a record, any other row an unreadable
+// line.
+class RecordTaker {
+public:
+    RecordTaker(PreviousFile& file, const std::string& site_base)
+        : file_(file), detail_base_(site_base + std::string(kDetailPath)) {}
+
+    // fields are moved from when they make a record.
+    Status TakeRow(std::vector<std::string>& fields) {
         std::optional<EntryIdentity> identity;
-        if (read && fields.size() == static_cast<size_t>(kColumnCount)) {
+        if (fields.size() == static_cast<size_t>(kColumnCount)) {
             identity = IdentityInAddress(fields.back());
         }
         if (!identity) {
-            ++file.unreadable_lines;
-            continue;
+            ++file_.unreadable_lines;
+            return {};
         }
-        if (!fields.back().starts_with(detail_base)) {
-            return Error{ErrorKind::kPreviousOtherSite, file.path, {}};
+        if (!fields.back().starts_with(detail_base_)) {
+            return Error{ErrorKind::kPreviousOtherSite, file_.path, {}};
         }
-        PreviousRecord& record = file.records.emplace_back();
+        PreviousRecord& record = file_.records.emplace_back();
         std::move(fields.begin(), fields.end(), record.values.begin());
         record.identity = std::move(*identity);
+        return {};
+    }
+
+private:
+    PreviousFile& file_;
+    const std::string detail_base_;
+};
+
+FileForm CsvFormOf(std::string_view bytes) {
+    return bytes.starts_with(kByteOrderMark) ? FileForm::kUtf8Csv : FileForm::kShiftJisCsv;
+}
+
+// Whether text starts with a CSV form's header line; at ends past it.
+bool ReadCsvHeader(std::string_view text, size_t& at, std::vector<std::string>& fields) {
+    const FileForm form = CsvFormOf(text);
+    at = form == FileForm::kUtf8Csv ? kByteOrderMark.size() : 0;
+    const bool read = ReadLineFields(text, at, fields);
+    ToUtf8(fields, form);
+    return read && IsHeader(fields);
+}
+
+Status ReadCsvRecords(std::string_view text, PreviousFile& file, const std::string& site_base) {
+    size_t at = 0;
+    std::vector<std::string> fields;
+    if (!ReadCsvHeader(text, at, fields)) {
+        return NotResultFile(file);
+    }
+    RecordTaker taker(file, site_base);
+    while (at < text.size()) {
+        if (!ReadLineFields(text, at, fields)) {
+            SkipLine(text, at);
+            fields.clear();
+        }
+        ToUtf8(fields, file.form);
+        if (Status taken = taker.TakeRow(fields); !taken.ok()) {
+            return taken;
+        }
+    }
+    return {};
+}
+
+Status ReadBookRecords(std::string_view book, PreviousFile& file, const std::string& site_base) {
+    std::optional<std::vector<BookRow>> rows = FirstSheetRows(book, kColumnCount);
+    if (!rows || rows->empty() || !IsHeader(rows->front())) {
+        return NotResultFile(file);
+    }
+    RecordTaker taker(file, site_base);
+    for (size_t r = 1; r < rows->size(); ++r) {
+        if (Status taken = taker.TakeRow((*rows)[r]); !taken.ok()) {
+            return taken;
+        }
     }
     return {};
 }
@@ -142,19 +190,29 @@ Result<PreviousFile> ReadPreviousFile(const std::string& path, const std::string
     hash.Add(bytes);
     file.hash = hash.value();
     file.length = static_cast<std::int64_t>(bytes.size());
-    if (std::string_view(bytes).starts_with(kZipSignature)) {
-        // The Excel book's reader comes with its own change.
-        return Error{ErrorKind::kPreviousNotResultFile, path, {}};
-    }
-    file.form = std::string_view(bytes).starts_with(kByteOrderMark) ? FileForm::kUtf8Csv
-                                                                    : FileForm::kShiftJisCsv;
-    if (Status read = ReadCsvRecords(bytes, file, site_base); !read.ok()) {
+    const bool book = std::string_view(bytes).starts_with(kZipSignature);
+    file.form = book ? FileForm::kXlsx : CsvFormOf(bytes);
+    Status read =
+        book ? ReadBookRecords(bytes, file, site_base) : ReadCsvRecords(bytes, file, site_base);
+    if (!read.ok()) {
         return read.error();
     }
     return file;
 }
 
 bool IsResultFileOf(const std::string& path, const std::string& site_base) {
+    // A CSV's header line fits in its first bytes many times over; a file
+    // that does not start with one is refused without reading it whole.
+    constexpr size_t kHeaderReach = 64 * 1024;
+    std::string start;
+    if (!LoadTextStart(path, kHeaderReach, start).ok()) {
+        return false;
+    }
+    size_t at = 0;
+    std::vector<std::string> fields;
+    if (!start.starts_with(kZipSignature) && !ReadCsvHeader(start, at, fields)) {
+        return false;
+    }
     return ReadPreviousFile(path, site_base).ok();
 }
 

@@ -46,8 +46,9 @@ struct PreviousFile {
     int unreadable_lines = 0;
 };
 
-// Reads the file at path: the form from its bytes (a zip is an Excel book, a
-// byte order mark a UTF-8 CSV, else Shift-JIS). Fails with the file's own
+// Reads the file at path: the form from its bytes (a zip is an Excel book,
+// whose first worksheet holds the lines as rows; a byte order mark a UTF-8
+// CSV, else Shift-JIS). Fails with the file's own
 // error when it cannot be read, kPreviousNotResultFile when it does not
 // start with the program's header, kPreviousOtherSite when a record's page
 // address is not of site_base (normalised, see NormalizeSiteBase); the
@@ -55,7 +56,8 @@ struct PreviousFile {
 Result<PreviousFile> ReadPreviousFile(const std::string& path, const std::string& site_base);
 
 // Whether path holds a result file of site_base: what the window asks about
-// before it offers to update a file.
+// before it offers to update a file. A file that does not start as a result
+// file does is refused without being read whole.
 bool IsResultFileOf(const std::string& path, const std::string& site_base);
 
 }  // namespace palvenor

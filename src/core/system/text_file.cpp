@@ -1,5 +1,6 @@
 #include "core/system/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -53,6 +54,25 @@ Status ReadFile(const std::string& path, std::string& content, Links links) {
 Status LoadText(const std::string& path, std::string& content, Links links) {
     content.clear();
     Status status = ReadFile(path, content, links);
+    if (!status.ok()) {
+        content.clear();
+    }
+    return status;
+}
+
+Status LoadTextStart(const std::string& path, size_t limit, std::string& content) {
+    content.clear();
+    const int fd = OpenForReading(path);
+    if (fd < 0) {
+        return FileError(errno, path);
+    }
+    char buffer[65536];
+    const size_t chunk_size = std::min(sizeof buffer, limit);
+    Status status = ReadChunks(fd, path, buffer, chunk_size, [&](std::string_view chunk) {
+        content.append(chunk.substr(0, limit - content.size()));
+        return content.size() < limit;
+    });
+    CloseFile(fd);
     if (!status.ok()) {
         content.clear();
     }

@@ -17,6 +17,10 @@ namespace palvenor {
 // path is refused, never waited on.
 Status LoadText(const std::string& path, std::string& content, Links links = Links::kFollow);
 
+// Loads at most the first limit bytes of a file, as LoadText: what tells a
+// file's kind, without reading a large file whole.
+Status LoadTextStart(const std::string& path, size_t limit, std::string& content);
+
 // Reads a file line by line, by the same rules as SplitLineViews, without holding
 // it whole; each line is a view valid during its call only. When the file
 // cannot be read, the lines read before the failure have been given.

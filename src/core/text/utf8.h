@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace palvenor {
@@ -38,6 +39,21 @@ inline char32_t Utf8CodePoint(std::string_view text, size_t at, size_t length) {
         cp = (cp << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
     }
     return cp;
+}
+
+// Appends the code point's UTF-8 sequence; cp is a character (at most
+// U+10FFFF, no surrogate).
+inline void AppendUtf8(char32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+        return;
+    }
+    const int length = cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+    static constexpr unsigned char kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    out += static_cast<char>(kLead[length] | (cp >> (6 * (length - 1))));
+    for (int i = length - 2; i >= 0; --i) {
+        out += static_cast<char>(0x80 | ((cp >> (6 * i)) & 0x3F));
+    }
 }
 
 // Columns a character takes in a terminal or a box of the window's font: two

@@ -119,6 +119,27 @@ TEST_F(LoadTextTest, UnreadablePathsFailWithTheReason) {
         const Status read = ForEachLine(c.path, [](std::string_view) {});
         ASSERT_FALSE(read.ok()) << c.path;
         EXPECT_EQ(read.error(), loaded.error()) << c.path;
+
+        std::string start = "stale";
+        const Status started = LoadTextStart(c.path, 16, start);
+        ASSERT_FALSE(started.ok()) << c.path;
+        EXPECT_EQ(started.error(), loaded.error()) << c.path;
+        EXPECT_EQ(start, "") << c.path;
+    }
+}
+
+// The start of a file, across the reader's buffer and short of it.
+TEST_F(LoadTextTest, StartIsTheFirstBytesUpToTheLimit) {
+    std::string content;
+    for (int i = 0; content.size() < 200000; ++i) {
+        content += std::to_string(i) + ",";
+    }
+    const std::string path = Write("start", content);
+    for (const size_t limit : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{65537},
+                               size_t{150000}, content.size(), content.size() + 1}) {
+        std::string start = "stale";
+        ASSERT_TRUE(LoadTextStart(path, limit, start).ok()) << limit;
+        EXPECT_EQ(start, content.substr(0, limit)) << limit;
     }
 }
 
