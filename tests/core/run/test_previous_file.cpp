@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -495,14 +496,12 @@ TEST(IdentityInAddressTest, TakesBothSerialsWhereverTheyStand) {
 TEST_F(PreviousFileTest, LargeFileThatIsNoResultFileIsRefusedAtItsStart) {
     const std::string path = Path("大きな ファイル.bin");
     {
+        // Mostly a hole: its first bytes are no header, the rest costs no
+        // writing here but all of its length to read.
         std::ofstream out(Utf8Path(path), std::ios::binary);
-        std::string block(1 << 20, '\0');
-        for (size_t i = 0; i < block.size(); ++i) {
-            block[i] = static_cast<char>((i * 7919) >> 3);
-        }
-        for (int i = 0; i < 100; ++i) {
-            out << block;
-        }
+        out << "PK no header here";
+        out.seekp((100 << 20) - 1);
+        out.put('\0');
     }
     using Clock = std::chrono::steady_clock;
     // What reading it whole takes, as the yardstick for the machine it runs on.
@@ -514,10 +513,14 @@ TEST_F(PreviousFileTest, LargeFileThatIsNoResultFileIsRefusedAtItsStart) {
     whole.clear();
     whole.shrink_to_fit();
 
-    const Clock::time_point start = Clock::now();
-    EXPECT_FALSE(IsResultFileOf(path, kSite));
-    const Clock::duration time = Clock::now() - start;
-    EXPECT_LT(time * 10, whole_time) << "the file was read further than its start";
+    // The best of a few tries: other work on the machine only slows one down.
+    Clock::duration best = Clock::duration::max();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const Clock::time_point start = Clock::now();
+        EXPECT_FALSE(IsResultFileOf(path, kSite));
+        best = std::min(best, Clock::now() - start);
+    }
+    EXPECT_LT(best * 10, whole_time) << "the file was read further than its start";
 }
 
 }  // namespace
