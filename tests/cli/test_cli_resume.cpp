@@ -114,6 +114,8 @@ protected:
         env.push_back("PALVENOR_LOCK_FILE=" + Path("palvenor.lock"));
         env.push_back("PALVENOR_SETTINGS_FILE=" + Path("kst.ini"));
         env.push_back("PALVENOR_JOURNAL_DIR=" + Path("journal"));
+        // Where finished files are remembered, beside the window's state.
+        env.push_back("PALVENOR_STATE_FILE=" + Path("state/window.ini"));
         auto child =
             std::make_unique<test::ChildProcess>(argv, env, dir_, Path("out.txt"), Path("err.txt"));
         EXPECT_TRUE(child->Started());
