@@ -42,6 +42,8 @@ run_windows --output "$file" >/dev/null
 run_linux --output "$file" >/dev/null
 cmp "$work/win/$file" "$work/linux/$file"
 cp "$work/win/$file" "$work/month0.csv"
+# What the program remembers of the files it made, as month 0 left it.
+cp -r "$work/win/state" "$work/state0"
 stop_standin
 
 # The next month at the same address: the records name the site.
@@ -56,8 +58,11 @@ cmp "$work/win/$report" "$work/linux/$report"
 grep -q '追加 ' "$work/win.out" || { echo "no summary: $(cat "$work/win.out")" >&2; exit 1; }
 echo "update: the file ($(wc -c <"$work/linux/$file") bytes) and the report ($(wc -c <"$work/linux/$report") bytes) identical"
 
-# Held open by another program: the replace is refused.
+# Held open by another program: the replace is refused. Month 0's file and
+# record back first, so that the run may drop what is gone as before.
 cp "$work/month0.csv" "$work/win/$file"
+rm -rf "$work/win/state"
+cp -r "$work/state0" "$work/win/state"
 wine "$file_holder" "$work/win/$file" "$work/release" >"$work/holder.out" &
 holder_pid=$!
 wait_for 30 grep -q held "$work/holder.out"
