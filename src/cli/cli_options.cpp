@@ -95,7 +95,7 @@ Status SetUpdate(CliOptions& options, const std::string& value) {
         return BadArgument(text::kEmptyUpdate);
     }
     if (NamesAFolder(value)) {
-        return BadArgument(text::kOutputIsFolder + value);
+        return BadArgument(text::kUpdateIsFolder + value);
     }
     options.update = value;
     return {};

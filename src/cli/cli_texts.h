@@ -45,6 +45,8 @@ inline constexpr char kBadFormatBefore[] = "--format には ";
 inline constexpr char kBadFormatAfter[] = " のいずれかを指定してください: ";
 inline constexpr char kEmptyOutput[] = "--output にファイル名を指定してください。";
 inline constexpr char kEmptyUpdate[] = "--update に前回のファイルの名前を指定してください。";
+inline constexpr char kUpdateIsFolder[] =
+    "--update にはフォルダーではなくファイルの名前を指定してください: ";
 inline constexpr char kOutputIsFolder[] =
     "--output にはフォルダーではなくファイルの名前を指定してください: ";
 // No area given and none ticked in the settings file.
