@@ -206,6 +206,44 @@ TEST(FormOptionTest, RefusesAnyOtherWordNamingTheThree) {
     EXPECT_EQ(missing.error().detail, "オプションに値がありません: --format");
 }
 
+// --update names the previous file; the output is that file unless --output
+// names another, which gets the form's extension as always.
+struct UpdateCase {
+    std::vector<std::string> args;
+    std::optional<std::string> update;
+    std::string output;
+    bool no_changes;
+};
+
+TEST(UpdateOptionTest, TakesThePreviousFileAndTheOutput) {
+    const UpdateCase cases[] = {
+        {{"--update", "取得 結果/弁理士一覧.csv"},
+         "取得 結果/弁理士一覧.csv",
+         "取得 結果/弁理士一覧.csv",
+         false},
+        {{"--update=前回.csv", "--output", "今月"}, "前回.csv", "今月.csv", false},
+        {{"--output", "今月.csv", "--update", "前回.csv", "--no-changes"},
+         "前回.csv",
+         "今月.csv",
+         true},
+        {{"--no-changes"}, std::nullopt, "弁理士一覧.csv", true},
+    };
+    for (const UpdateCase& c : cases) {
+        const Result<CliOptions> options = ParseCommandLine(c.args);
+        ASSERT_TRUE(options.ok()) << c.args.front();
+        EXPECT_EQ(options->update, c.update);
+        EXPECT_EQ(options->output, c.output);
+        EXPECT_EQ(options->no_changes, c.no_changes);
+    }
+    const Result<CliOptions> empty = ParseCommandLine({"--update", ""});
+    ASSERT_FALSE(empty.ok());
+    EXPECT_EQ(empty.error().detail, "--update に前回のファイルの名前を指定してください。");
+    const Result<CliOptions> folder = ParseCommandLine({"--update", "out/"});
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.error().detail,
+              "--update にはフォルダーではなくファイルの名前を指定してください: out/");
+}
+
 // A name that can only mean a folder is refused rather than turned into a
 // hidden ".csv" inside it or a file beside it.
 TEST(OutputOptionTest, RefusesAFolder) {

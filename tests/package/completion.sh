@@ -59,5 +59,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 touch "$scratch/list.csv"
 check "--output $scratch/li" "$scratch/list.csv"
+check "--update $scratch/li" "$scratch/list.csv"
+check "--no-ch" --no-changes
 
 [ "$failures" = 0 ]
