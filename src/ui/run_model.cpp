@@ -158,18 +158,23 @@ bool RunModel::PrepareOutputPath(const std::string& site_base, const std::vector
         return IsResumableOutput({run.csv_path}, output_path_);
     });
     if (ModelAsksAbout(request, *chosen)) {
-        const OutputChoice choice = run == interrupted.end() ? AskUpdate()
-                                    : CheckSameRun(run->point, std::nullopt, areas).ok()
-                                        ? AskResume(run->point)
-                                        : AskOverwriteOtherRun(run->point);
-        resume_ = choice == OutputChoice::Resume;
-        if (choice == OutputChoice::Update || choice == OutputChoice::FetchAndCompare) {
-            previous_path_ = output_path_;
-            update_ = choice == OutputChoice::Update;
-            return true;
-        }
-        if (choice != OutputChoice::StartOver) {
-            return choice == OutputChoice::Resume;
+        // An interrupted run's file starts as a result file: its run is asked
+        // about, not whether to update it.
+        const OutputChoice choice =
+            run != interrupted.end() ? AskAboutRun(run->point, areas) : AskUpdate();
+        switch (choice) {
+            case OutputChoice::StartOver:
+                break;
+            case OutputChoice::Resume:
+                resume_ = true;
+                return true;
+            case OutputChoice::Update:
+            case OutputChoice::FetchAndCompare:
+                previous_path_ = output_path_;
+                update_ = choice == OutputChoice::Update;
+                return true;
+            case OutputChoice::Back:
+                return false;
         }
     }
     if (!FileExists(output_path_)) {
@@ -180,6 +185,12 @@ bool RunModel::PrepareOutputPath(const std::string& site_base, const std::vector
         return false;
     }
     return true;
+}
+
+RunModel::OutputChoice RunModel::AskAboutRun(const ResumePoint& point,
+                                             const std::vector<int>& areas) {
+    return CheckSameRun(point, std::nullopt, areas).ok() ? AskResume(point)
+                                                         : AskOverwriteOtherRun(point);
 }
 
 RunModel::OutputChoice RunModel::AskResume(const ResumePoint& point) {

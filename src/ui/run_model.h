@@ -80,6 +80,7 @@ private:
     // What to do with a chosen file the model asks about: one whose
     // unfinished run could go on, or a result file of the site.
     enum class OutputChoice { Resume, StartOver, Update, FetchAndCompare, Back };
+    OutputChoice AskAboutRun(const ResumePoint& point, const std::vector<int>& areas);
     OutputChoice AskResume(const ResumePoint& point);
     OutputChoice AskUpdate();
     OutputChoice AskOverwriteOtherRun(const ResumePoint& point);
