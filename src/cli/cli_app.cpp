@@ -83,6 +83,9 @@ int RunWithOptions(const CliOptions& options) {
     inputs.delay = options.delay;
     inputs.resume = options.resume;
     inputs.form = options.form;
+    inputs.previous_path = options.update;
+    inputs.update = options.update.has_value();
+    inputs.change_report = !options.no_changes;
     // Held until we return: the page file is shared by every instance, and
     // where a run goes on is read under it, so that no other run can write
     // the file between the reading and the run.
@@ -98,7 +101,9 @@ int RunWithOptions(const CliOptions& options) {
         PrintError(DescribeSetupError(config.error()));
         return kExitUsage;
     }
-    if (const Status removed = options.resume ? Status() : RemoveOldOutput(options.output);
+    // The file compared with stays until the run has finished with it.
+    const bool keep_old = options.resume || WritesOverPrevious(*config);
+    if (const Status removed = keep_old ? Status() : RemoveOldOutput(options.output);
         !removed.ok()) {
         PrintError(DescribeNotReplaced(removed.error()));
         return kExitCannotRun;

@@ -81,11 +81,24 @@ Status SetFormat(CliOptions& options, const std::string& value) {
 // --format that differs from it is told as such.
 void CompleteOutputName(CliOptions& options) {
     const FileForm form = options.form.value_or(FileForm::kShiftJisCsv);
-    if (options.output.empty()) {
+    if (options.output.empty() && options.update) {
+        options.output = *options.update;
+    } else if (options.output.empty()) {
         options.output = DefaultOutputName(form);
     } else if (!options.resume || !HasFormExtension(options.output)) {
         options.output = WithFormExtension(options.output, form);
     }
+}
+
+Status SetUpdate(CliOptions& options, const std::string& value) {
+    if (value.empty()) {
+        return BadArgument(text::kEmptyUpdate);
+    }
+    if (NamesAFolder(value)) {
+        return BadArgument(text::kOutputIsFolder + value);
+    }
+    options.update = value;
+    return {};
 }
 
 Status SetSiteBase(CliOptions& options, const std::string& value) {
@@ -105,16 +118,20 @@ Status SetDelay(CliOptions& options, const std::string& value) {
 const std::map<std::string, ValueSetter>& ValueOptions() {
     static const std::map<std::string, ValueSetter> options = {
         {"--areas", SetAreas},        {"--output", SetOutput},  {"--format", SetFormat},
-        {"--site-base", SetSiteBase}, {"--delay-ms", SetDelay},
+        {"--site-base", SetSiteBase}, {"--delay-ms", SetDelay}, {"--update", SetUpdate},
     };
     return options;
 }
 
 const std::map<std::string, bool CliOptions::*>& FlagOptions() {
     static const std::map<std::string, bool CliOptions::*> flags = {
-        {"--quiet", &CliOptions::quiet},     {"--list-areas", &CliOptions::list_areas},
-        {"--help", &CliOptions::help},       {"-h", &CliOptions::help},
-        {"--version", &CliOptions::version}, {"--resume", &CliOptions::resume},
+        {"--quiet", &CliOptions::quiet},
+        {"--list-areas", &CliOptions::list_areas},
+        {"--help", &CliOptions::help},
+        {"-h", &CliOptions::help},
+        {"--version", &CliOptions::version},
+        {"--resume", &CliOptions::resume},
+        {"--no-changes", &CliOptions::no_changes},
     };
     return flags;
 }

@@ -26,6 +26,11 @@ struct CliOptions {
     std::chrono::milliseconds delay{RunConfig::kDefaultDelay};
     // Go on with the unfinished run that wrote output.
     bool resume = false;
+    // The previous result file an update run takes its records from; the
+    // output is this file unless --output names another.
+    std::optional<std::string> update;
+    // No change report beside the output of a run that compares.
+    bool no_changes = false;
     bool quiet = false;
     bool list_areas = false;
     bool help = false;

@@ -44,6 +44,7 @@ inline constexpr char kBadDelay[] = "--delay-ms には 0 から {max} までの�
 inline constexpr char kBadFormatBefore[] = "--format には ";
 inline constexpr char kBadFormatAfter[] = " のいずれかを指定してください: ";
 inline constexpr char kEmptyOutput[] = "--output にファイル名を指定してください。";
+inline constexpr char kEmptyUpdate[] = "--update に前回のファイルの名前を指定してください。";
 inline constexpr char kOutputIsFolder[] =
     "--output にはフォルダーではなくファイルの名前を指定してください: ";
 // No area given and none ticked in the settings file.
@@ -67,7 +68,13 @@ inline constexpr char kUsage[] =
     "                    省略時は kst.ini で選択されている取得エリアを使います。\n"
     "  --output FILE     保存先 (既定: 弁理士一覧.csv)。拡張子が形式のもの (.csv, .xlsx) "
     "でなければ\n"
-    "                    付けます。同名のファイルは置き換えます。\n"
+    "                    "
+    "付けます。同名のファイルは置き換えます。ただし、このツールで同じ接続先から\n"
+    "                    保存した一覧なら、すべて取得し直したうえで前回との違いを一覧にします。\n"
+    "  --update FILE     前回のファイル FILE を更新します。一覧に残っている弁理士は FILE の内容を\n"
+    "                    引き継ぎ (ページを取得しません)、新しい弁理士だけを取得します。\n"
+    "                    保存先は --output、省略時は FILE です (取得が終わってから置き換えます)。\n"
+    "  --no-changes      前回との違いの一覧 (ファイル名_変更.csv など) を作りません。\n"
     "  --format FORM     ファイル形式: sjis (CSV, Shift_JIS、既定)、utf8 (CSV, UTF-8 BOM 付き)、\n"
     "                    xlsx (Excel ブック、値はすべて文字列)。\n"
     "  --resume          --output のファイルに中断した取得の続きを書き込みます\n"
@@ -95,7 +102,12 @@ inline constexpr char kUsage[] =
     "                    is given.\n"
     "                    Default: the areas ticked in kst.ini.\n"
     "  --output FILE     the file (default 弁理士一覧.csv); the form's extension (.csv, .xlsx)\n"
-    "                    is appended unless the name ends in it. An existing file is replaced.\n"
+    "                    is appended unless the name ends in it. An existing file is replaced;\n"
+    "                    one this program saved from the same site is fetched anew and compared.\n"
+    "  --update FILE     update the earlier result file FILE: entries still listed keep FILE's\n"
+    "                    record (their pages are not fetched), new ones are fetched. Saved to\n"
+    "                    --output, else over FILE once the run has finished.\n"
+    "  --no-changes      write no report of the changes (FILE_変更.csv and so on).\n"
     "  --format FORM     sjis (CSV in Shift_JIS, the default), utf8 (CSV in UTF-8 with a BOM)\n"
     "                    or xlsx (an Excel book, every value a text cell).\n"
     "  --resume          go on with the interrupted run that wrote the --output file\n"

@@ -110,10 +110,17 @@ void PrintSummary(const RunOutcome& outcome, const std::string& output_path, std
     }
     // After a stop or a failed write the file still matters, even without
     // records.
+    const std::string& saved_at = outcome.kept_beside ? *outcome.kept_beside : output_path;
     if (outcome.records > 0 || outcome.stopped || outcome.failed_writes > 0) {
-        PrintSaved(outcome, output_path, out);
+        PrintSaved(outcome, saved_at, out);
     } else if (!outcome.site_lost && !outcome.layout_changed) {
         PrintMessage(out, msg::kNothingFound);
+    }
+    if (outcome.changes) {
+        PrintMessage(out, DescribeChanges(*outcome.changes));
+    }
+    if (outcome.kept_beside) {
+        PrintMessage(out, DescribeKeptBeside(*outcome.kept_beside));
     }
     PrintResumeHint(outcome, output_path, out);
     std::fflush(out);

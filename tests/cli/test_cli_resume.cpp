@@ -114,6 +114,8 @@ protected:
         env.push_back("PALVENOR_LOCK_FILE=" + Path("palvenor.lock"));
         env.push_back("PALVENOR_SETTINGS_FILE=" + Path("kst.ini"));
         env.push_back("PALVENOR_JOURNAL_DIR=" + Path("journal"));
+        // Where finished files are remembered, beside the window's state.
+        env.push_back("PALVENOR_STATE_FILE=" + Path("state/window.ini"));
         auto child =
             std::make_unique<test::ChildProcess>(argv, env, dir_, Path("out.txt"), Path("err.txt"));
         EXPECT_TRUE(child->Started());
@@ -300,6 +302,9 @@ TEST_F(ResumeFixture, RefusesWhatItCannotContinueAndTouchesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(Path("journal"));
+        // A run over the last case's file would compare with it and leave it
+        // as it was; each case starts a file of its own.
+        std::filesystem::remove(test::Utf8Path(Path(kOutput)));
         site_.SetFault({standin::FaultMode::Hang, "&pref=13&expref=41", 1});
         auto child = Start(With({"--site-base", site_.BaseUrl(), "--delay-ms", "0"}, kAreas));
         KillAt(*child, {"&pref=13&expref=41"});
@@ -474,6 +479,9 @@ TEST_F(ResumeFixture, CtrlCDoesNotWaitForAPageThatHangsOrDrips) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case starts a file of its own: a run over the last one's
+        // would compare with it and leave it as it was.
+        std::filesystem::remove(test::Utf8Path(Path(kOutput)));
         site_.ClearRequests();
         site_.SetFault({.mode = c.mode, .match = c.match, .first_n = 1, .drip_interval_ms = 200});
         auto child = Start(With(With(site, kAreas), {"--delay-ms", "0"}));

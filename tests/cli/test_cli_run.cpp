@@ -18,6 +18,7 @@
 #include "child_process.h"
 #include "cli/cli_texts.h"
 #include "core/base/messages.h"
+#include "core/base/text_format.h"
 #include "core/config/areas.h"
 #include "core/run/result_file.h"
 #include "core/site/record.h"
@@ -168,6 +169,8 @@ protected:
         env.push_back("PALVENOR_LOCK_FILE=" + Path("palvenor.lock"));
         env.push_back("PALVENOR_SETTINGS_FILE=" + Path("kst.ini"));
         env.push_back("PALVENOR_JOURNAL_DIR=" + Path("journal"));
+        // Where finished files are remembered, beside the window's state.
+        env.push_back("PALVENOR_STATE_FILE=" + Path("state/window.ini"));
         return env;
     }
 
@@ -219,8 +222,20 @@ protected:
         return areas;
     }
 
+    // The site of a later month, at the same address: a file's records name
+    // the site they came from.
+    void ServeMonth(int revision) {
+        const int port = site_.Port();
+        site_.Stop();
+        standin::Options options;
+        options.revision = revision;
+        later_ = std::make_unique<standin::StandinSite>(options);
+        ASSERT_TRUE(later_->Start(port));
+    }
+
     std::string dir_;
     standin::StandinSite site_{standin::Options{}};
+    std::unique_ptr<standin::StandinSite> later_;
     std::string site_base_;
 };
 
@@ -239,6 +254,85 @@ TEST_F(CliRunTest, SavesHeaderAndRecordsInTheDefaultFileAndSaysHowMany) {
     EXPECT_TRUE(Contains(result.err, std::string("[2/2] ") + AreaNames[52])) << result.err;
     EXPECT_FALSE(Contains(result.err, "\r") || Contains(result.err, "\x1b"));
     EXPECT_FALSE(std::filesystem::exists(Path("tmp.dat")));
+}
+
+// Area 13's attorney who moved in month 1: one entry new, one gone, the
+// rest taken over from last month's file. The counts come from the stand-in.
+struct UpdateTarget {
+    const char* name;
+    std::vector<std::string> output_args;  // none: over the previous file
+    std::string output;
+    std::string report;
+};
+
+TEST_F(CliRunTest, UpdateWritesOverThePreviousFileOrBesideIt) {
+    int added = 0, removed = 0;
+    for (const auto& change : standin::DirectoryFor(standin::Scale::Small, 1).Changes()) {
+        if (change.area == 13) {
+            added += change.kind != standin::ChangeKind::Removed ? 1 : 0;
+            removed += change.kind != standin::ChangeKind::Added ? 1 : 0;
+        }
+    }
+    ASSERT_GT(added + removed, 0);
+    std::filesystem::create_directories(test::Utf8Path(Path("取得 結果")));
+    const std::string previous = "取得 結果/弁理士一覧.csv";
+    ASSERT_EQ(Run({"--areas", "13", "--delay-ms", "0", "--output", previous}).exit_code, 0);
+    const std::string month0 = ReadFile(Path(previous));
+    ServeMonth(1);
+    const UpdateTarget targets[] = {
+        {"beside",
+         {"--output", "取得 結果/今月.csv"},
+         "取得 結果/今月.csv",
+         "取得 結果/今月_変更.csv"},
+        {"over it", {}, previous, "取得 結果/弁理士一覧_変更.csv"},
+    };
+    for (const UpdateTarget& target : targets) {
+        SCOPED_TRACE(target.name);
+        std::vector<std::string> args = {"--areas", "13", "--delay-ms", "0", "--update", previous};
+        args.insert(args.end(), target.output_args.begin(), target.output_args.end());
+        const RunResult result = Run(args);
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+        const std::string csv = ReadFile(Path(target.output));
+        ExpectWellFormed(csv, dir_);
+        const int records = static_cast<int>(CrLfLines(csv).size()) - 1;
+        EXPECT_TRUE(Contains(result.out, Formatted(msg::kChangeSummaryFormat, added, removed, 0, 0,
+                                                   target.report.c_str())))
+            << result.out;
+        EXPECT_TRUE(Contains(result.out, Formatted(msg::kReusedFormat, records - added)))
+            << result.out;
+        EXPECT_TRUE(std::filesystem::exists(test::Utf8Path(Path(target.report))));
+        if (target.output != previous) {
+            EXPECT_EQ(ReadFile(Path(previous)), month0);
+        }
+    }
+    EXPECT_EQ(ReadFile(Path(previous)), ReadFile(Path("取得 結果/今月.csv")));
+}
+
+// --no-changes: the counts are told, no report is written.
+TEST_F(CliRunTest, NoChangesWritesNoReport) {
+    ASSERT_EQ(Run({"--areas", "13", "--delay-ms", "0"}).exit_code, 0);
+    ServeMonth(1);
+    const RunResult result = Run({"--areas", "13", "--delay-ms", "0", "--no-changes"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(Contains(result.out, "追加 ")) << result.out;
+    EXPECT_FALSE(Contains(result.out, "変更の一覧")) << result.out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        EXPECT_FALSE(Contains(entry.path().filename().string(), msg::kChangeReportSuffix));
+    }
+}
+
+// A file that is no result file of this site is refused before anything is
+// touched, with the reason and the file.
+TEST_F(CliRunTest, UpdateRefusesWhatItCannotCompareWith) {
+    std::ofstream(test::Utf8Path(Path("メモ.csv")), std::ios::binary) << "\"名前\"\r\n";
+    const RunResult result =
+        Run({"--areas", "13", "--delay-ms", "0", "--update", "メモ.csv", "--output", "新.csv"});
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_TRUE(Contains(result.err, msg::kPreviousNotResultFile)) << result.err;
+    EXPECT_TRUE(Contains(result.err, "メモ.csv")) << result.err;
+    EXPECT_EQ(ReadFile(Path("メモ.csv")), "\"名前\"\r\n");
+    EXPECT_FALSE(std::filesystem::exists(test::Utf8Path(Path("新.csv"))));
+    EXPECT_TRUE(Targets().empty());
 }
 
 TEST_F(CliRunTest, ReplacesAnExistingFileAndAppendsCsv) {

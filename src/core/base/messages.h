@@ -125,6 +125,9 @@ inline constexpr char kChangedColumnsColumn[] = "変更された列";
 inline constexpr char kChangeAdded[] = "追加";
 inline constexpr char kChangeRemoved[] = "削除";
 inline constexpr char kChangeChanged[] = "変更";
+// The new file's name's suffix while it waits beside the previous file it
+// is to replace.
+inline constexpr char kStagingSuffix[] = "_更新中";
 // Between the names of the changed columns.
 inline constexpr char kChangedColumnsSeparator[] = "、";
 

@@ -55,6 +55,19 @@ bool HasFormExtension(const std::string& path) {
     return false;
 }
 
+std::string NameBeside(const std::string& path, const std::string& suffix, int number) {
+    const std::string extension = Extension(path);
+    std::string name = path.substr(0, path.size() - extension.size()) + suffix;
+    if (number > 1) {
+        name += " (" + std::to_string(number) + ")";
+    }
+    return name + extension;
+}
+
+std::string StagingPathFor(const std::string& output_path) {
+    return NameBeside(output_path, msg::kStagingSuffix);
+}
+
 std::string WithFormExtension(const std::string& path, FileForm form) {
     const char* extension = InfoOf(form).extension;
     // ASCII-only case folding: the extensions we accept are plain ASCII.

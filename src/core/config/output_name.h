@@ -47,6 +47,15 @@ std::string DefaultOutputName(FileForm form);
 // any letter case.
 bool HasFormExtension(const std::string& path);
 
+// The name in the same folder with suffix put before the extension
+// ("a/弁理士一覧.csv", "_変更" gives "a/弁理士一覧_変更.csv"); number > 1 adds
+// " (number)" after the suffix.
+std::string NameBeside(const std::string& path, const std::string& suffix, int number = 1);
+
+// Where a run that writes over its previous file gathers the new one until
+// it has finished (NameBeside with msg::kStagingSuffix).
+std::string StagingPathFor(const std::string& output_path);
+
 // WithFormExtension for the default form.
 inline std::string WithCsvExtension(const std::string& path) {
     return WithFormExtension(path, FileForm::kShiftJisCsv);

@@ -114,9 +114,29 @@ std::string_view HeaderField(std::string_view line, std::string_view name) {
     return words.size() == 2 && words[0] == name ? words[1] : std::string_view();
 }
 
+// "previous PATH HASH LENGTH MODE REPORT": MODE "update" or "compare",
+// REPORT "report" or "no-report".
+bool ReadPrevious(std::string_view line, JournalPrevious& previous) {
+    const std::vector<std::string_view> words = Words(line);
+    if (words.size() != 6 || words[0] != "previous" || !ReadWord(words[1], previous.path) ||
+        previous.path.empty() || !ReadNumber(words[2], previous.hash, 16) ||
+        !ReadNumber(words[3], previous.length) || previous.length < 0) {
+        return false;
+    }
+    if (words[4] != "update" && words[4] != "compare") {
+        return false;
+    }
+    if (words[5] != "report" && words[5] != "no-report") {
+        return false;
+    }
+    previous.update = words[4] == "update";
+    previous.report = words[5] == "report";
+    return true;
+}
+
 // The header's lines in order: "csv", "site", "areas", then "form" unless the
-// form is the Shift-JIS CSV. Returns the number of header lines, 0 when the
-// header cannot be read.
+// form is the Shift-JIS CSV, then "previous" when the run compares. Returns the number of header
+// lines, 0 when the header cannot be read.
 size_t ReadHeader(const std::vector<std::string_view>& lines, JournalHeader& header) {
     if (lines.size() < 4 || lines[0] != kMagic) {
         return 0;
@@ -126,16 +146,24 @@ size_t ReadHeader(const std::vector<std::string_view>& lines, JournalHeader& hea
         !ReadAreas(HeaderField(lines[3], "areas"), header.areas)) {
         return 0;
     }
-    if (lines.size() < 5 || !lines[4].starts_with("form ")) {
-        header.form = FileForm::kShiftJisCsv;
-        return 4;
+    size_t count = 4;
+    header.form = FileForm::kShiftJisCsv;
+    if (lines.size() > count && lines[count].starts_with("form ")) {
+        const std::optional<FileForm> form = FileFormFromOption(HeaderField(lines[count], "form"));
+        if (!form || *form == FileForm::kShiftJisCsv) {
+            return 0;
+        }
+        header.form = *form;
+        ++count;
     }
-    const std::optional<FileForm> form = FileFormFromOption(HeaderField(lines[4], "form"));
-    if (!form || *form == FileForm::kShiftJisCsv) {
-        return 0;
+    header.previous.reset();
+    if (lines.size() > count && lines[count].starts_with("previous ")) {
+        if (!ReadPrevious(lines[count], header.previous.emplace())) {
+            return 0;
+        }
+        ++count;
     }
-    header.form = *form;
-    return 5;
+    return count;
 }
 
 // The whole lines of the text: a last line without its line break is one a
@@ -161,6 +189,14 @@ std::string HeaderText(const JournalHeader& header) {
                        Word(header.site_base) + "\nareas " + AreaListText(header.areas) + "\n";
     if (header.form != FileForm::kShiftJisCsv) {
         text += "form " + std::string(InfoOf(header.form).option) + "\n";
+    }
+    if (header.previous) {
+        const JournalPrevious& previous = *header.previous;
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(previous.hash));
+        text += "previous " + Word(previous.path) + " " + hash + " " +
+                std::to_string(previous.length) + (previous.update ? " update" : " compare") +
+                (previous.report ? " report" : " no-report") + "\n";
     }
     return text;
 }

@@ -1,11 +1,13 @@
 // The run journal's text: what it says and how it is read back. A journal is
 // a small UTF-8 file of lines: a header (the CSV's full path, the site, the
-// areas, and the file's form unless it is the Shift-JIS CSV), then, as the run goes on, one line
+// areas, the file's form unless it is the Shift-JIS CSV, and the previous
+// file a run compares with when there is one), then, as the run goes on, one line
 // per page that failed and one per checkpoint. Lines are only ever added; a checkpoint counts the
 // failures above it, and a last line cut short (by a kill or a power cut) is ignored.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,19 @@ struct RunCheckpoint {
     bool operator==(const RunCheckpoint&) const = default;
 };
 
+// The result file a run compares with, as the run found it when it began.
+struct JournalPrevious {
+    std::string path;        // full path
+    std::uint64_t hash = 0;  // RunningHash of its bytes
+    std::int64_t length = 0;
+    // Takes over the previous records instead of fetching their pages.
+    bool update = false;
+    // Writes the change report.
+    bool report = true;
+
+    bool operator==(const JournalPrevious&) const = default;
+};
+
 struct JournalHeader {
     std::string csv_path;  // full path
     std::string site_base;
@@ -43,6 +58,8 @@ struct JournalHeader {
     // A journal without a form line is a Shift-JIS CSV's: the only form
     // there was before the choice.
     FileForm form = FileForm::kShiftJisCsv;
+    // A journal without a previous line is a run's that compares with none.
+    std::optional<JournalPrevious> previous = std::nullopt;
 
     bool operator==(const JournalHeader&) const = default;
 };

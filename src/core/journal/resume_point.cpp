@@ -129,7 +129,7 @@ Result<ResumePoint> FindUnfinishedRun(const std::string& journal_folder,
         if (!journal || FoldedPath(journal->header.csv_path) != FoldedPath(csv)) {
             return Error{ErrorKind::kJournalDamaged, csv, {}};
         }
-        const std::string records = records_of(journal->header.form);
+        const std::string records = RecordsPathOf(journal_folder, journal->header);
         if (!FileExists(records)) {
             return Error{ErrorKind::kNoUnfinishedRun, csv, {}};
         }

@@ -82,6 +82,18 @@ std::string RecordsPathFor(const std::string& folder, const std::string& output_
     return form == FileForm::kXlsx ? SideFilePathFor(folder, output_full_path) : output_full_path;
 }
 
+bool WritesOverPrevious(const JournalHeader& header) {
+    return header.previous &&
+           FoldedPath(FullPath(header.previous->path)) == FoldedPath(FullPath(header.csv_path));
+}
+
+std::string RecordsPathOf(const std::string& folder, const JournalHeader& header) {
+    if (header.form != FileForm::kXlsx && WritesOverPrevious(header)) {
+        return StagingPathFor(header.csv_path);
+    }
+    return RecordsPathFor(folder, header.csv_path, header.form);
+}
+
 void RemoveJournals(const std::string& folder, const std::string& csv_full_path) {
     for (const std::string& path : JournalPathsFor(folder, csv_full_path)) {
         static_cast<void>(RemoveFile(path));
@@ -110,7 +122,8 @@ void RemoveOrphanJournals(const std::string& folder) {
             continue;
         }
         const FileForm form = journal ? journal->header.form : FileForm::kShiftJisCsv;
-        const std::string records = RecordsPathFor(folder, csv, form);
+        const std::string records =
+            journal ? RecordsPathOf(folder, journal->header) : RecordsPathFor(folder, csv, form);
         if (!FileExists(records) && (form == FileForm::kXlsx || IsDirectory(DirectoryOf(csv)))) {
             static_cast<void>(RemoveFile(path));
         } else if (form == FileForm::kXlsx) {

@@ -34,6 +34,15 @@ std::string SideFilePathFor(const std::string& folder, const std::string& output
 std::string RecordsPathFor(const std::string& folder, const std::string& output_full_path,
                            FileForm form);
 
+// The file the run of header writes its records to: as RecordsPathFor, but
+// a CSV run that writes over the previous file it compares with gathers
+// them beside it (StagingPathFor) until it has finished.
+std::string RecordsPathOf(const std::string& folder, const JournalHeader& header);
+
+// Whether a run of header writes over its previous file, as the system
+// compares names.
+bool WritesOverPrevious(const JournalHeader& header);
+
 // Removes every journal of that CSV (JournalPathsFor), and the side file.
 void RemoveJournals(const std::string& folder, const std::string& csv_full_path);
 

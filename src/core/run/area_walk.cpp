@@ -67,7 +67,7 @@ bool WalkEntries(RunContext& run, const std::vector<ListEntry>& entries) {
     for (size_t i = start; i < entries.size() && counters.entries_done < counters.entries_announced;
          ++i) {
         const ListEntry& entry = entries[i];
-        const bool settled = !HasIdentity(entry) ||
+        const bool settled = !HasIdentity(entry) || TakeOverRecord(run, entry) ||
                              ScanDetailPage(run, DetailQuery(entry.office_serial, entry.serial));
         ++counters.entries_done;
         run.host.OnEntryDone(counters);

@@ -38,4 +38,19 @@ bool ScanDetailPage(RunContext& run, const std::string& detail_query) {
     return scanned.understood;
 }
 
+bool TakeOverRecord(RunContext& run, const ListEntry& entry) {
+    const auto previous = run.reusable.find(EntryIdentity{entry.office_serial, entry.serial});
+    if (previous == run.reusable.end()) {
+        return false;
+    }
+    Status written = run.output.WriteRecord(*previous->second);
+    if (written.ok()) {
+        ++run.outcome.records;
+        ++run.reused;
+    }
+    CountWrite(run, std::move(written));
+    run.outcome.found_any = true;
+    return true;
+}
+
 }  // namespace palvenor

@@ -11,4 +11,8 @@ namespace palvenor {
 // pass the entry: the site answered, and a page that came was understood.
 bool ScanDetailPage(RunContext& run, const std::string& detail_query);
 
+// An update run's record of an entry the previous file holds, written as it
+// was there, without a fetch or a pause. False when it holds none.
+bool TakeOverRecord(RunContext& run, const ListEntry& entry);
+
 }  // namespace palvenor

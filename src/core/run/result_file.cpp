@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string_view>
+#include <vector>
 
 #include "core/system/durable_file.h"
 #include "core/system/file_system.h"
@@ -26,15 +27,19 @@ void AppendQuoted(std::string& line, std::string_view value) {
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // The bytes of a line, without its line break.
-std::string HeaderLine(CsvText text) {
+std::string HeaderLine(CsvText text, std::span<const std::string> names) {
     std::string line = text == CsvText::kUtf8 ? kByteOrderMark : "";
-    for (int i = 0; i < kColumnCount; ++i) {
+    for (size_t i = 0; i < names.size(); ++i) {
         if (i > 0) {
             line += ',';
         }
-        AppendQuoted(line, text == CsvText::kUtf8 ? ColumnNames[i] : Utf8ToCp932(ColumnNames[i]));
+        AppendQuoted(line, text == CsvText::kUtf8 ? names[i] : Utf8ToCp932(names[i]));
     }
     return line;
+}
+
+std::vector<std::string> RecordColumnNames() {
+    return {ColumnNames.begin(), ColumnNames.end()};
 }
 
 // Whether the stream's first length bytes hash to hash; reads them.
@@ -108,12 +113,20 @@ Status ResultFile::MakeDurable() {
 }
 
 Status ResultFile::WriteHeader() {
-    return WriteLine(HeaderLine(text_));
+    return WriteHeader(RecordColumnNames());
+}
+
+Status ResultFile::WriteHeader(std::span<const std::string> names) {
+    return WriteLine(HeaderLine(text_, names));
+}
+
+Status ResultFile::WriteRecord(const Record& values) {
+    return WriteFields(values);
 }
 
 // Every field is followed by a comma, the last one too: files in use end
 // their record lines so.
-Status ResultFile::WriteRecord(const Record& values) {
+Status ResultFile::WriteFields(std::span<const std::string> values) {
     line_.clear();
     for (const std::string& value : values) {
         if (text_ == CsvText::kCp932) {

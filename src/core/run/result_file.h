@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "core/base/result.h"
@@ -38,6 +39,10 @@ public:
     // mark. Values are UTF-8 (Record).
     Status WriteHeader();
     Status WriteRecord(const Record& values);
+    // The same for a file of other columns: a header line of these names,
+    // and a line of values as a record's.
+    Status WriteHeader(std::span<const std::string> names);
+    Status WriteFields(std::span<const std::string> values);
 
     // What the file holds so far: its length and the hash of its bytes.
     std::int64_t length() const { return length_; }

@@ -51,8 +51,7 @@ void Checkpoint(RunContext& run, bool durable) {
 // an older name of the same file would only offer a second way back.
 void StartJournal(RunContext& run) {
     const RunConfig& config = run.config;
-    const JournalHeader header{FullPath(config.output_path), config.site_base,
-                               InListOrder(config.areas), config.form};
+    const JournalHeader header = HeaderOf(config);
     RunCheckpoint point = run.position;
     point.length = run.output.length();
     point.hash = run.output.hash();
@@ -95,12 +94,18 @@ void NoteAreaDone(RunContext& run, int next_area) {
     }
 }
 
+void NoteKeptRecord(RunContext& run, int kept_written, const EntryIdentity& identity) {
+    run.position.entries_done = kept_written;
+    run.position.last_entry = ListEntry{identity.office_serial, identity.serial};
+    Checkpoint(run, false);
+}
+
 // A journal that failed part-way still names a point the file can go on
 // from; only a whole run whose file closed may remove it, and then whatever
 // state it is in.
 void EndJournal(RunContext& run) {
     const bool whole = run.outcome.output_opened && run.position.area == kAreaCount &&
-                       run.outcome.failed_writes == 0 && !run.unsettled;
+                       !run.kept_pending && run.outcome.failed_writes == 0 && !run.unsettled;
     if (whole) {
         // Closed before the journal goes: Windows removes no open file (an
         // Excel run's side file goes with its journal), and a close that

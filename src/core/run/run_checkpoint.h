@@ -13,6 +13,10 @@ void StartJournal(RunContext& run);
 void NoteListFetched(RunContext& run, bool settled);
 void NoteEntryDone(RunContext& run, const ListEntry& entry, bool answered);
 void NoteAreaDone(RunContext& run, int next_area);
+// After the last area, a previous record kept as it was: the checkpoint
+// stands past the area count with entries_done the kept records written, so
+// that going on writes the rest of them.
+void NoteKeptRecord(RunContext& run, int kept_written, const EntryIdentity& identity);
 // The journal goes when every area is done, every write succeeded and no
 // page after the last checkpoint went unanswered; it stays, durable,
 // otherwise.

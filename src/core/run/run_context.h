@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,13 @@ struct RunContext {
           host(run_host),
           downloader(run_config.download),
           page_file(run_config.page_file_path),
-          contact(SiteHost(run_config.site_base)) {}
+          contact(SiteHost(run_config.site_base)) {
+        if (run_config.previous && run_config.previous->update) {
+            for (const PreviousRecord& record : run_config.previous->file.records) {
+                reusable.emplace(record.identity, &record.values);
+            }
+        }
+    }
 
     // The user's stop, a site given up, a site whose pages are no longer
     // understood, or a failed write: each ends the run the same way. Records
@@ -66,6 +73,12 @@ struct RunContext {
     std::string page_text;
     std::vector<std::string_view> detail_lines;
     CleanedLines cleaned_lines;
+    // An update run's previous records by identity, the first of each.
+    std::map<EntryIdentity, const Record*> reusable;
+    int reused = 0;
+    // The previous records kept after the last area are being written: the
+    // run is not whole until they are.
+    bool kept_pending = false;
 };
 
 // Counts a failed write of the output, keeping the first one's reason.

@@ -7,6 +7,7 @@
 #include "core/config/paths.h"
 #include "core/config/settings.h"
 #include "core/download/download.h"
+#include "core/run/file_areas.h"
 #include "core/site/site.h"
 #include "core/system/environment.h"
 #include "core/system/file_names.h"
@@ -78,7 +79,52 @@ RunConfig CommonConfig(const RunInputs& inputs) {
     config.journal_folder = DefaultJournalFolder();
     config.delay = inputs.delay ? *inputs.delay : DelayFromEnvironment().value_or(config.delay);
     config.download = DownloadOptions::FromEnvironment();
+    config.file_areas_path = FileAreasPathBeside(DefaultStatePath());
     return config;
+}
+
+PreviousRun PreviousRunOf(PreviousFile file, bool update, bool change_report,
+                          const std::string& file_areas_path) {
+    std::optional<std::vector<int>> made_with =
+        AreasOfFile(file_areas_path, FullPath(file.path), file.hash);
+    return PreviousRun{std::move(file), update, change_report, std::move(made_with)};
+}
+
+// The file given, which must be one; else the output when it is one, so
+// that a run over an existing result file compares with it.
+Result<std::optional<PreviousRun>> FindPrevious(const RunInputs& inputs,
+                                                const std::string& site_base,
+                                                const std::string& file_areas_path) {
+    if (inputs.previous_path) {
+        Result<PreviousFile> file = ReadPreviousFile(*inputs.previous_path, site_base);
+        if (!file) {
+            return file.error();
+        }
+        return std::optional<PreviousRun>(
+            PreviousRunOf(*std::move(file), inputs.update, inputs.change_report, file_areas_path));
+    }
+    Result<PreviousFile> output = ReadPreviousFile(inputs.output_path, site_base);
+    if (!output) {
+        return std::optional<PreviousRun>();
+    }
+    return std::optional<PreviousRun>(
+        PreviousRunOf(*std::move(output), false, inputs.change_report, file_areas_path));
+}
+
+// The file the interrupted run compared with must still hold the bytes it
+// held then: its records are part of the file the run goes on writing.
+Result<std::optional<PreviousRun>> ResumedPrevious(const JournalHeader& header,
+                                                   const std::string& file_areas_path) {
+    if (!header.previous) {
+        return std::optional<PreviousRun>();
+    }
+    const JournalPrevious& named = *header.previous;
+    Result<PreviousFile> file = ReadPreviousFile(named.path, header.site_base);
+    if (!file || file->hash != named.hash || file->length != named.length) {
+        return Error{ErrorKind::kPreviousChanged, named.path, {}};
+    }
+    return std::optional<PreviousRun>(
+        PreviousRunOf(*std::move(file), named.update, named.report, file_areas_path));
 }
 
 // The site address is part of every record: only the one given here, if
@@ -101,6 +147,12 @@ Result<RunConfig> AssembleResume(const RunInputs& inputs, const std::string& set
     if (Status same = CheckSameRun(*point, site_base, inputs.areas, inputs.form); !same.ok()) {
         return same.error();
     }
+    Result<std::optional<PreviousRun>> previous =
+        ResumedPrevious(point->header, config.file_areas_path);
+    if (!previous) {
+        return previous.error();
+    }
+    config.previous = *std::move(previous);
     config.site_base = site_base.value_or(point->header.site_base);
     config.areas = point->header.areas;
     config.form = point->header.form;
@@ -124,6 +176,16 @@ Result<RunConfig> AssembleRun(const RunInputs& inputs) {
         return site_base.error();
     }
     RunConfig config = CommonConfig(inputs);
+    Result<std::optional<PreviousRun>> previous =
+        FindPrevious(inputs, *site_base, config.file_areas_path);
+    if (!previous) {
+        return previous.error();
+    }
+    config.previous = *std::move(previous);
+    // An update keeps the previous file's form unless another is asked for.
+    if (!inputs.form && inputs.previous_path && config.previous) {
+        config.form = config.previous->file.form;
+    }
     config.areas = std::move(areas);
     config.site_base = *std::move(site_base);
     return config;

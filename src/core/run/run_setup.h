@@ -29,8 +29,9 @@ struct RunInputs {
     // match them (site_base may differ while the run stands where it began,
     // as CheckSameRun; it is then the site the run goes on with).
     bool resume = false;
-    // nullopt: the Shift-JIS CSV, or going on, the journal's form; given
-    // when going on, it must be the journal's.
+    // nullopt: the Shift-JIS CSV, or going on, the journal's form, or with
+    // previous_path, that file's form; given when going on, it must be the
+    // journal's.
     std::optional<FileForm> form = std::nullopt;
     // The earlier result file of the same site the run compares with
     // (ReadPreviousFile); output_path may name it, and the run then writes

@@ -3,7 +3,9 @@
 #include <exception>
 
 #include "core/config/areas.h"
+#include "core/journal/run_journal.h"
 #include "core/run/area_walk.h"
+#include "core/run/compared_run.h"
 #include "core/run/excel_book.h"
 #include "core/run/key_fields.h"
 #include "core/run/run_checkpoint.h"
@@ -122,19 +124,38 @@ void RunSearch(RunContext& run) {
 // looks. Before the journal goes, which takes the side file with it; a book
 // that could not be made counts as a failed write, so the journal stays and
 // going on makes the book again.
+// A book that is to replace its previous file is made beside it first.
 void MakeBook(RunContext& run) {
     const std::string records = RecordsPath(run.config);
     run.outcome.empty_fields = CountEmptyKeyFields(records);
-    CountWrite(run, WriteExcelBook(records, run.config.output_path));
+    const std::string book = WritesOverPrevious(run.config) ? StagingPathFor(run.config.output_path)
+                                                            : run.config.output_path;
+    CountWrite(run, WriteExcelBook(records, book));
+}
+
+bool AreasDone(const RunContext& run) {
+    return run.outcome.output_opened && run.position.area == kAreaCount && !run.outcome.error;
 }
 
 }  // namespace
 
-std::string RecordsPath(const RunConfig& config) {
-    if (config.form != FileForm::kXlsx) {
-        return config.output_path;
+JournalHeader HeaderOf(const RunConfig& config) {
+    JournalHeader header{FullPath(config.output_path), config.site_base, InListOrder(config.areas),
+                         config.form, std::nullopt};
+    if (config.previous) {
+        const PreviousFile& file = config.previous->file;
+        header.previous = JournalPrevious{FullPath(file.path), file.hash, file.length,
+                                          config.previous->update, config.previous->change_report};
     }
-    return RecordsPathFor(config.journal_folder, FullPath(config.output_path), config.form);
+    return header;
+}
+
+std::string RecordsPath(const RunConfig& config) {
+    return RecordsPathOf(config.journal_folder, HeaderOf(config));
+}
+
+bool WritesOverPrevious(const RunConfig& config) {
+    return WritesOverPrevious(HeaderOf(config));
 }
 
 void CountWrite(RunContext& run, Status written) {
@@ -149,20 +170,40 @@ void CountWrite(RunContext& run, Status written) {
     }
 }
 
+// The journal goes before the new file takes the previous one's place: a
+// kill between the two leaves both files as they were, never a journal
+// that names a previous file already replaced.
 RunOutcome Execute(const RunConfig& config, RunHost& host) {
     RunContext run(config, host);
+    std::optional<Comparison> comparison;
+    bool areas_done = false;
     try {
         RunSearch(run);
+        areas_done = AreasDone(run);
+        if (areas_done && config.previous) {
+            comparison.emplace();
+            areas_done = WriteKeptRecords(run, *comparison);
+        }
     } catch (const std::exception& e) {
         run.outcome.error = Error{ErrorKind::kUnexpected, {}, e.what()};
+        areas_done = false;
     }
     if (run.outcome.output_opened && config.form == FileForm::kXlsx) {
         MakeBook(run);
+    }
+    if (areas_done && comparison) {
+        ReportChanges(run, *comparison);
     }
     EndJournal(run);
     CountWrite(run, run.output.Close());
     if (run.outcome.output_opened && config.form != FileForm::kXlsx) {
         run.outcome.empty_fields = CountEmptyKeyFields(RecordsPath(config));
+    }
+    if (run.outcome.output_opened) {
+        const std::string placed = PlaceNewFile(run, areas_done);
+        if (areas_done && run.outcome.failed_writes == 0) {
+            RememberFinishedFile(run, placed, comparison ? &*comparison : nullptr);
+        }
     }
     run.page_file.Remove();
     host.OnRunFinished(run.outcome);

@@ -9,9 +9,21 @@
 #include "core/config/output_name.h"
 #include "core/download/download.h"
 #include "core/journal/resume_point.h"
+#include "core/run/previous_file.h"
 #include "core/run/run_host.h"
 
 namespace palvenor {
+
+// The result file a run compares with, and how.
+struct PreviousRun {
+    PreviousFile file;
+    // Take over its record of every listed entry it holds instead of
+    // fetching the entry's page.
+    bool update = false;
+    bool change_report = true;
+    // The areas it was made with (AreasOfFile); nullopt when not known.
+    std::optional<std::vector<int>> made_with;
+};
 
 struct RunConfig {
     std::string site_base;    // normalised, see NormalizeSiteBase
@@ -24,6 +36,10 @@ struct RunConfig {
     // Set: the run goes on from there (areas and site_base as the journal's),
     // else it starts the file afresh.
     std::optional<ResumePoint> resume;
+    std::optional<PreviousRun> previous;
+    // The per-user record of finished result files and their areas
+    // (file_areas.h); empty: the run keeps none.
+    std::string file_areas_path;
     // Pause after every download: the site's politeness spacing.
     static constexpr std::chrono::milliseconds kDefaultDelay{300};
     std::chrono::milliseconds delay{kDefaultDelay};
@@ -38,10 +54,18 @@ struct RunConfig {
     std::chrono::milliseconds retry_after_cap{std::chrono::seconds(60)};
 };
 
+// The journal's header of the run.
+JournalHeader HeaderOf(const RunConfig& config);
+
 // The file the records go to as the run goes: the output itself for the CSV
 // forms, the side file beside the journal (SideFilePathFor) for the Excel
-// book, which is made of it when every area is done.
+// book, which is made of it when every area is done; a CSV run that writes
+// over its previous file gathers them beside it (StagingPathFor).
 std::string RecordsPath(const RunConfig& config);
+
+// Whether the run writes over the previous file it compares with, as the
+// system compares names.
+bool WritesOverPrevious(const RunConfig& config);
 
 // Opens the output, writes the header (or, going on, cuts the output back to
 // the resume point), walks every area not yet done, keeping the journal,

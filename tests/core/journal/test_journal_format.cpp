@@ -230,6 +230,48 @@ TEST(JournalFormat, FormLine) {
         << "a form line after a checkpoint";
 }
 
+// The previous file a run compares with follows the form line; a run that
+// compares with none writes no such line, so its journal reads as before.
+TEST(JournalFormat, PreviousLine) {
+    const std::string csv = "/home/利用者/取得 結果/弁理士一覧.csv";
+    const std::string point = CheckpointLine(Point(0, 0, {}, 0, 0, 0, 0));
+    const std::string head = HeaderText({csv, "https://example.jp/", {0}});
+    const struct {
+        FileForm form;
+        JournalPrevious previous;
+        const char* line;
+    } cases[] = {
+        {FileForm::kShiftJisCsv,
+         {csv, 0x0123456789abcdef, 4096, true, true},
+         "previous =/home/利用者/取得%20結果/弁理士一覧.csv 0123456789abcdef 4096 update report\n"},
+        {FileForm::kUtf8Csv,
+         {"/tmp/前回 (1).csv", 0xff, 0, false, false},
+         "previous =/tmp/前回%20(1).csv 00000000000000ff 0 compare no-report\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        JournalHeader header{csv, "https://example.jp/", {0}, c.form, c.previous};
+        const std::string form_line = c.form == FileForm::kShiftJisCsv
+                                          ? ""
+                                          : "form " + std::string(InfoOf(c.form).option) + "\n";
+        const std::string text = HeaderText(header);
+        EXPECT_EQ(text, head + form_line + c.line);
+        const Result<JournalContents> parsed = ParseJournal(text + point);
+        ASSERT_TRUE(parsed.ok());
+        EXPECT_EQ(parsed->header, header);
+    }
+    for (const std::string line :
+         {"previous =/a 00ff 1 update", "previous =/a 00ff -1 update report",
+          "previous = 00ff 1 update report", "previous =/a zz 1 update report",
+          "previous =/a 00ff 1 refresh report", "previous =/a 00ff 1 update yes",
+          "previous =/a 00ff 1 update report extra"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(ParseJournal(head + line + "\n" + point).ok());
+    }
+    EXPECT_FALSE(ParseJournal(head + point + "previous =/a 00ff 1 update report\n").ok())
+        << "a previous line after a checkpoint";
+}
+
 const std::string kHead =
     "palvenor-journal 1\n"
     "csv =/home/利用者/取得%20結果/100%25%0A弁理士一覧.csv\n"

@@ -1,0 +1,173 @@
+#include "core/run/change_report.h"
+
+#include <map>
+#include <string_view>
+
+#include "core/base/messages.h"
+#include "core/run/excel_book.h"
+#include "core/run/file_areas.h"
+#include "core/run/quoted_field.h"
+#include "core/run/result_file.h"
+#include "core/system/file_names.h"
+#include "core/system/file_system.h"
+#include "core/system/text_file.h"
+#include "core/text/cp932.h"
+
+namespace palvenor {
+
+namespace {
+
+// Enough for any folder a user keeps reports in; past it the report is a
+// failed write rather than a search without end.
+constexpr int kMostReportNames = 100;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string ChangedColumns(const Record& before, const Record& after) {
+    std::string names;
+    for (int i = 0; i < kColumnCount; ++i) {
+        if (before[i] != after[i]) {
+            names +=
+                (names.empty() ? "" : msg::kChangedColumnsSeparator) + std::string(ColumnNames[i]);
+        }
+    }
+    return names;
+}
+
+// The header line's names, in UTF-8, whichever text the file is in.
+std::vector<std::string> FirstLineNames(std::string_view text) {
+    const bool utf8 = text.starts_with(kByteOrderMark);
+    if (utf8) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    text = text.substr(0, text.find("\r\n"));
+    std::vector<std::string> names;
+    std::string value;
+    for (size_t at = 0; at < text.size();) {
+        if (!ReadQuotedField(text, at, value)) {
+            return {};
+        }
+        names.push_back(utf8 ? value : Cp932ToUtf8(value));
+        if (at < text.size() && text[at] != ',') {
+            return {};
+        }
+        ++at;
+    }
+    return names;
+}
+
+std::vector<std::string> RowFields(const ChangeRow& row) {
+    std::vector<std::string> fields{row.kind};
+    fields.insert(fields.end(), row.values.begin(), row.values.end());
+    fields.push_back(row.changed_columns);
+    return fields;
+}
+
+Status WriteCsv(const ChangeList& changes, const std::string& path, CsvText text) {
+    ResultFile file;
+    Status written = file.Open(path, text);
+    if (written.ok()) {
+        written = file.WriteHeader(ChangeReportColumns());
+    }
+    for (size_t i = 0; i < changes.rows.size() && written.ok(); ++i) {
+        written = file.WriteFields(RowFields(changes.rows[i]));
+    }
+    Status closed = file.Close();
+    return written.ok() ? closed : written;
+}
+
+}  // namespace
+
+std::vector<PreviousRecord> UnlistedRecords(const std::vector<PreviousRecord>& previous,
+                                            const ListedEntries& listed) {
+    std::set<EntryIdentity> named = listed.failed;
+    for (const PreviousRecord& record : listed.records) {
+        named.insert(record.identity);
+    }
+    std::vector<PreviousRecord> unlisted;
+    for (const PreviousRecord& record : previous) {
+        if (!named.contains(record.identity)) {
+            unlisted.push_back(record);
+        }
+    }
+    return unlisted;
+}
+
+ChangeList CompareWithPrevious(const std::vector<PreviousRecord>& previous,
+                               const ListedEntries& listed, bool drop_unlisted) {
+    std::map<EntryIdentity, const Record*> first_of;
+    for (const PreviousRecord& record : previous) {
+        first_of.emplace(record.identity, &record.values);
+    }
+    ChangeList changes;
+    for (const PreviousRecord& record : listed.records) {
+        if (listed.failed.contains(record.identity)) {
+            continue;
+        }
+        const auto before = first_of.find(record.identity);
+        if (before == first_of.end()) {
+            changes.rows.push_back({msg::kChangeAdded, record.values, {}});
+            ++changes.counts.added;
+        } else if (std::string columns = ChangedColumns(*before->second, record.values);
+                   !columns.empty()) {
+            changes.rows.push_back({msg::kChangeChanged, record.values, std::move(columns)});
+            ++changes.counts.changed;
+        }
+    }
+    for (const PreviousRecord& record : UnlistedRecords(previous, listed)) {
+        if (drop_unlisted) {
+            changes.rows.push_back({msg::kChangeRemoved, record.values, {}});
+            ++changes.counts.removed;
+        } else {
+            ++changes.counts.unchecked;
+        }
+    }
+    return changes;
+}
+
+std::vector<std::string> ChangeReportColumns() {
+    std::vector<std::string> names{msg::kChangeColumn};
+    names.insert(names.end(), ColumnNames.begin(), ColumnNames.end());
+    names.push_back(msg::kChangedColumnsColumn);
+    return names;
+}
+
+bool IsChangeReport(const std::string& path, const std::string& file_areas_path) {
+    std::string text;
+    if (!LoadText(path, text).ok()) {
+        return false;
+    }
+    if (FirstLineNames(text) == ChangeReportColumns()) {
+        return true;
+    }
+    if (file_areas_path.empty()) {
+        return false;
+    }
+    const std::optional<std::uint64_t> hash = HashOfFile(path);
+    return hash && AreasOfFile(file_areas_path, FullPath(path), *hash).has_value();
+}
+
+std::string ChangeReportPathFor(const std::string& output_path,
+                                const std::string& file_areas_path) {
+    for (int number = 1; number <= kMostReportNames; ++number) {
+        std::string path = NameBeside(output_path, msg::kChangeReportSuffix, number);
+        if (!FileExists(path) || IsChangeReport(path, file_areas_path)) {
+            return path;
+        }
+    }
+    return {};
+}
+
+Status WriteChangeReport(const ChangeList& changes, const std::string& path, FileForm form,
+                         const std::string& scratch_path) {
+    if (form != FileForm::kXlsx) {
+        return WriteCsv(changes, path, CsvTextOf(form));
+    }
+    Status written = WriteCsv(changes, scratch_path, CsvText::kUtf8);
+    if (written.ok()) {
+        written = WriteExcelBook(scratch_path, path);
+    }
+    static_cast<void>(RemoveFile(scratch_path));
+    return written;
+}
+
+}  // namespace palvenor

@@ -1,0 +1,67 @@
+// What a run found against its previous result file, matched by office
+// serial and serial, and the report of it beside the output.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/base/result.h"
+#include "core/config/output_name.h"
+#include "core/run/previous_file.h"
+#include "core/run/run_host.h"
+
+namespace palvenor {
+
+// What a run listed: the records it wrote for listed entries, in file
+// order, and the entries whose detail page failed. A failed entry was
+// listed, so it is not gone; with no record of it, it is neither new nor
+// changed: it counts nowhere.
+struct ListedEntries {
+    std::vector<PreviousRecord> records;
+    std::set<EntryIdentity> failed;
+};
+
+// The previous records whose identity the run did not list, in previous
+// order: dropped, or kept as they were.
+std::vector<PreviousRecord> UnlistedRecords(const std::vector<PreviousRecord>& previous,
+                                            const ListedEntries& listed);
+
+struct ChangeRow {
+    const char* kind;             // msg::kChangeAdded, kChangeRemoved or kChangeChanged
+    Record values;                // the new record's; a removed one's previous values
+    std::string changed_columns;  // 変更 only: names joined by 「、」
+};
+
+struct ChangeList {
+    std::vector<ChangeRow> rows;
+    ChangeCounts counts;
+};
+
+// 追加 and 変更 in the listed records' order (a record whose values equal
+// the first previous record of its identity is no change), then 削除 in
+// previous order when unlisted records are dropped; kept ones count as
+// unchecked.
+ChangeList CompareWithPrevious(const std::vector<PreviousRecord>& previous,
+                               const ListedEntries& listed, bool drop_unlisted);
+
+// The report's columns: 変更, the record's sixteen, 変更された列.
+std::vector<std::string> ChangeReportColumns();
+
+// Where the report of the output goes: <stem>_変更<ext> beside it, unless a
+// file there is not a report (IsChangeReport): then <stem>_変更 (2)<ext>
+// and so on. Empty when every name up to the last tried is taken.
+std::string ChangeReportPathFor(const std::string& output_path, const std::string& file_areas_path);
+
+// Whether the file at path is a report: it starts with the report's header
+// line, in either CSV text, or (an Excel book, whose cells are not read
+// here) the per-user record of finished files (file_areas.h) remembers it
+// with these very bytes.
+bool IsChangeReport(const std::string& path, const std::string& file_areas_path);
+
+// Writes the report at path in form; the Excel book is made of a UTF-8
+// records file written at scratch_path first and removed after.
+Status WriteChangeReport(const ChangeList& changes, const std::string& path, FileForm form,
+                         const std::string& scratch_path);
+
+}  // namespace palvenor
