@@ -27,6 +27,30 @@ std::vector<int> ChangedAreas() {
     return {areas.begin(), areas.end()};
 }
 
+// The summary the end of an update run over those areas gives: a move is a
+// removal and an addition; changed values are not seen without a fetch.
+std::string ExpectedSummary(const std::string& report) {
+    int added = 0;
+    int removed = 0;
+    for (const standin::DirectoryChange& change :
+         standin::DirectoryFor(standin::Scale::Small, 1).Changes()) {
+        added +=
+            change.kind == standin::ChangeKind::Added || change.kind == standin::ChangeKind::Moved;
+        removed += change.kind == standin::ChangeKind::Removed ||
+                   change.kind == standin::ChangeKind::Moved;
+    }
+    return "追加 " + std::to_string(added) + " 件、削除 " + std::to_string(removed) +
+           " 件、変更 0 件、未確認 0 件（変更の一覧: " + report + "）";
+}
+
+int EntriesInMonth(const std::vector<int>& areas, int revision) {
+    int entries = 0;
+    for (int area : areas) {
+        entries += standin::DirectoryFor(standin::Scale::Small, revision).AreaSize(area);
+    }
+    return entries;
+}
+
 }  // namespace
 
 class RunUpdateTest : public QObject {
@@ -87,6 +111,13 @@ void RunUpdateTest::updateAnsweredYes() {
     QVERIFY(ModelAsksAbout(request, {path, request.form}));
     QCOMPARE(w.Model().StartedInputs().previous_path, std::optional<std::string>(path));
     QVERIFY(w.Model().StartedInputs().update);
+    // The list of the month on, and the report beside it; the end says what
+    // changed and where the report is.
+    QCOMPARE(RunFixture::CsvLines(csv), EntriesInMonth(areas, 1) + 1);
+    const QString report = fx_->FilePath(QStringLiteral("保存 先/弁理士一覧_変更.csv"));
+    QVERIFY(QFile::exists(report));
+    const std::string summary = ExpectedSummary(QFile::encodeName(report).toStdString());
+    QVERIFY2(shown[1].text.find(summary) != std::string::npos, shown[1].text.c_str());
     fx_->VerifyEnd(QStringLiteral("完了"),
                    QString::number(RunFixture::CsvLines(csv) - 1) + QStringLiteral(" 件"));
 }
