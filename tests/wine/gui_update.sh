@@ -5,7 +5,8 @@
 # month at the same address. Start on that file asks one question, the
 # update question, with no overwrite question of the save dialog before it.
 # Cancel (Escape) goes back to idle and leaves the file as it was; Yes (by
-# Enter) runs the update to the completion question.
+# Enter) runs the update: the list replaced, the change report beside it and
+# the summary in the completion question.
 # Run under xvfb-run, with WINEPREFIX set.
 #   gui_update.sh PALVENOR_EXE WIN_PROBE_EXE LINUX_BUILD_DIR
 set -euo pipefail
@@ -127,4 +128,8 @@ wait_for 20 state_has "start=1 cancel=0 list=1 bar=1" || fail "not idle: $(probe
 [ "$(logged_count "MessageBox caption=$save_title")" -eq 0 ] ||
   fail "the save dialog asked its own overwrite question"
 [ "$(logged_count 'MessageBox caption=')" -eq 3 ] || fail "questions besides the update and end ones"
-echo "update question answered Yes: one question, the run ended"
+report="$work/保存 先/弁理士一覧_変更.csv"
+[ -f "$report" ] || fail "no change report beside the list"
+! cmp -s "$csv" "$work/previous.csv" || fail "the list was not updated"
+grep -qF "追加 " <<<"$done_asked" || fail "no summary in the end's message: $done_asked"
+echo "update question answered Yes: one question, the list updated, the report beside it"
