@@ -48,6 +48,10 @@ struct SaveRequest {
     // areas or of others: for them, the run model asks its own question
     // instead of the dialog's overwrite question.
     std::vector<std::string> asked_by_model;
+    // The site of the run (normalised): a result file of it is asked about by
+    // the run model too (whether to update it). Which files of a folder are
+    // such files is known only once one is chosen. Empty: none is.
+    std::string result_site = {};
 
     bool operator==(const SaveRequest&) const = default;
 };
@@ -63,8 +67,10 @@ struct SaveChoice {
 
 // Whether the run model asks about the file chosen in the dialog itself: the
 // file the run writes (the form's extension appended where the run appends
-// it) is one of request.asked_by_model, as the system compares names. The
-// one test for the model and every save dialog.
+// it) is one of request.asked_by_model, as the system compares names, or a
+// result file of request.result_site. The one test for the model and every
+// save dialog, made when the user confirms a name, so that each file gets
+// one question.
 bool ModelAsksAbout(const SaveRequest& request, const SaveChoice& chosen);
 
 // Why a typed text was not taken: shown in the dialog, which stays open with

@@ -17,12 +17,16 @@ std::string CountLine(const char* format, int count) {
     return line;
 }
 
-// The lines about pages not fetched, key columns empty in most records, and
-// what a continued run met on its way back in, each with its line break
-// before it; empty when there is nothing of the kind. The words are the
-// command line's.
+// The lines about what a comparison with the previous file found, pages not
+// fetched, key columns empty in most records, what a continued run met on its
+// way back in, and where the new file went when the previous one was left
+// as it was, each with its line break before it; empty when there is nothing
+// of the kind. The words are the command line's.
 std::string PagesLine(const RunOutcome& outcome) {
     std::string lines;
+    if (outcome.changes) {
+        lines += "\n" + DescribeChanges(*outcome.changes);
+    }
     if (outcome.failed_pages > 0) {
         lines += "\n" + CountLine(msg::kFailedPagesFormat, outcome.failed_pages);
     }
@@ -34,6 +38,9 @@ std::string PagesLine(const RunOutcome& outcome) {
     }
     if (outcome.missing_resume_entry) {
         lines += "\n" + DescribeMissingResumeEntry(*outcome.missing_resume_entry);
+    }
+    if (outcome.kept_beside) {
+        lines += "\n" + DescribeKeptBeside(*outcome.kept_beside);
     }
     return lines;
 }

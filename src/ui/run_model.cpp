@@ -103,8 +103,9 @@ bool RunModel::StartClicked() {
     // Going on keeps the interrupted file's own form, whichever CSV type the
     // dialog showed: one file never mixes two encodings.
     const std::optional<FileForm> form = resume_ ? std::nullopt : std::optional(form_);
-    Result<RunConfig> config =
-        AssembleRun({*site_base, areas, output_path_, std::nullopt, resume_, form});
+    inputs_ = {*site_base, areas, output_path_,   std::nullopt,
+               resume_,    form,  previous_path_, update_};
+    Result<RunConfig> config = AssembleRun(inputs_);
     if (!config) {
         ShowError(SiteBaseErrorText(config.error()));
         return false;
@@ -131,16 +132,20 @@ std::optional<std::string> RunModel::SiteBaseForRun() {
 // Asks for the result file and its form and clears the way for it; false
 // when no run may start. A file that holds an interrupted run is asked about
 // instead of being overwritten: whether to go on, for a run of these areas;
-// whether to lose it, for a run of others. The file is found by the path the
-// chosen form gives, so a run of another form under the same name with
-// another extension is left alone.
+// whether to lose it, for a run of others. A result file of the site is asked
+// about next: whether to update it, or fetch every page again and compare;
+// either way it stays on disk, as the run replaces it only once finished.
+// The file is found by the path the chosen form gives, so a run of another
+// form under the same name with another extension is left alone.
 bool RunModel::PrepareOutputPath(const std::string& site_base, const std::vector<int>& areas) {
     form_ = LoadLastForm();
     output_path_ = DefaultFileName(form_);
     resume_ = false;
+    previous_path_.reset();
+    update_ = false;
     const std::vector<UnfinishedOutput> interrupted = InterruptedRuns(site_base);
-    const SaveRequest request{msg::kSaveDialogTitle, EveryForm(),      form_,
-                              output_path_,          LoadLastFolder(), PathsOf(interrupted)};
+    const SaveRequest request{msg::kSaveDialogTitle, EveryForm(),          form_,    output_path_,
+                              LoadLastFolder(),      PathsOf(interrupted), site_base};
     const std::optional<SaveChoice> chosen = desktop_.AskSavePath(controls_.Handle(), request);
     if (!chosen) {
         return false;
@@ -152,13 +157,24 @@ bool RunModel::PrepareOutputPath(const std::string& site_base, const std::vector
     const auto run = std::ranges::find_if(interrupted, [this](const UnfinishedOutput& run) {
         return IsResumableOutput({run.csv_path}, output_path_);
     });
-    if (ModelAsksAbout(request, *chosen) && run != interrupted.end()) {
-        const OutputChoice choice = CheckSameRun(run->point, std::nullopt, areas).ok()
-                                        ? AskResume(run->point)
-                                        : AskOverwriteOtherRun(run->point);
-        resume_ = choice == OutputChoice::Resume;
-        if (choice != OutputChoice::StartOver) {
-            return choice == OutputChoice::Resume;
+    if (ModelAsksAbout(request, *chosen)) {
+        // An interrupted run's file starts as a result file: its run is asked
+        // about, not whether to update it.
+        const OutputChoice choice =
+            run != interrupted.end() ? AskAboutRun(run->point, areas) : AskUpdate();
+        switch (choice) {
+            case OutputChoice::StartOver:
+                break;
+            case OutputChoice::Resume:
+                resume_ = true;
+                return true;
+            case OutputChoice::Update:
+            case OutputChoice::FetchAndCompare:
+                previous_path_ = output_path_;
+                update_ = choice == OutputChoice::Update;
+                return true;
+            case OutputChoice::Back:
+                return false;
         }
     }
     if (!FileExists(output_path_)) {
@@ -171,6 +187,12 @@ bool RunModel::PrepareOutputPath(const std::string& site_base, const std::vector
     return true;
 }
 
+RunModel::OutputChoice RunModel::AskAboutRun(const ResumePoint& point,
+                                             const std::vector<int>& areas) {
+    return CheckSameRun(point, std::nullopt, areas).ok() ? AskResume(point)
+                                                         : AskOverwriteOtherRun(point);
+}
+
 RunModel::OutputChoice RunModel::AskResume(const ResumePoint& point) {
     switch (Show({ResumeQuestionText(point), msg::kResumeCaption, MsgButtons::YesNoCancel,
                   MsgIcon::Question, MsgAnswer::Yes})) {
@@ -178,6 +200,20 @@ RunModel::OutputChoice RunModel::AskResume(const ResumePoint& point) {
             return OutputChoice::Resume;
         case MsgAnswer::No:
             return OutputChoice::StartOver;
+        default:
+            return OutputChoice::Back;
+    }
+}
+
+RunModel::OutputChoice RunModel::AskUpdate() {
+    const std::string text = std::string(msg::kUpdateQuestion) + "\n" + msg::kUpdateYesMeans +
+                             "\n" + msg::kUpdateNoMeans;
+    switch (Show(
+        {text, msg::kUpdateCaption, MsgButtons::YesNoCancel, MsgIcon::Question, MsgAnswer::Yes})) {
+        case MsgAnswer::Yes:
+            return OutputChoice::Update;
+        case MsgAnswer::No:
+            return OutputChoice::FetchAndCompare;
         default:
             return OutputChoice::Back;
     }
@@ -420,11 +456,14 @@ void RunModel::ShowOutcome(RunStatus outcome) {
     }
 }
 
+// The file this run wrote: beside the previous one when that was left as it
+// was, as the end's message says.
 void RunModel::OpenOutput() {
-    if (!FileExists(output_path_)) {
+    const std::string& path = outcome_.kept_beside ? *outcome_.kept_beside : output_path_;
+    if (!FileExists(path)) {
         ShowError(msg::kFileNotFound);
-    } else if (!desktop_.OpenFile(output_path_)) {
-        ShowError(std::string(msg::kOpenFailed) + "\n" + VisibleText(output_path_));
+    } else if (!desktop_.OpenFile(path)) {
+        ShowError(std::string(msg::kOpenFailed) + "\n" + VisibleText(path));
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/journal/resume_point.h"
 #include "core/run/run_host.h"
+#include "core/run/run_setup.h"
 #include "ui/desktop.h"
 #include "ui/end_labels.h"
 #include "ui/run_status.h"
@@ -61,6 +62,8 @@ public:
     // The program's end is under way.
     bool Ended() const { return phase_ == Phase::Ended; }
     const std::string& OutputPath() const { return output_path_; }
+    // What the last run that got under way was asked to do.
+    const RunInputs& StartedInputs() const { return inputs_; }
 
 private:
     enum class Phase {
@@ -74,9 +77,12 @@ private:
 
     std::optional<std::string> SiteBaseForRun();
     bool PrepareOutputPath(const std::string& site_base, const std::vector<int>& areas);
-    // What to do with a chosen file whose unfinished run could go on.
-    enum class OutputChoice { Resume, StartOver, Back };
+    // What to do with a chosen file the model asks about: one whose
+    // unfinished run could go on, or a result file of the site.
+    enum class OutputChoice { Resume, StartOver, Update, FetchAndCompare, Back };
+    OutputChoice AskAboutRun(const ResumePoint& point, const std::vector<int>& areas);
     OutputChoice AskResume(const ResumePoint& point);
+    OutputChoice AskUpdate();
     OutputChoice AskOverwriteOtherRun(const ResumePoint& point);
     void EnterRunningState();
     void StopForClose();
@@ -104,6 +110,11 @@ private:
     SiteAddress site_;
     // The run chosen goes on with the unfinished one that wrote output_path_.
     bool resume_ = false;
+    // The result file the run compares with, and whether it takes over its
+    // records of the entries still listed.
+    std::optional<std::string> previous_path_;
+    bool update_ = false;
+    RunInputs inputs_;
     RunOutcome outcome_;
     // The busy cursor is pushed over the one in effect when the run started.
     bool SavedCursor = false;

@@ -71,9 +71,9 @@ std::wstring DocumentsFolder() {
 }
 
 // The system's own overwrite question would come before the run model's
-// question about going on with an interrupted run, so the dialog leaves it to
-// ConfirmReplace. Given a default extension, the dialog gives a name typed
-// without one the extension of the type picked.
+// question about going on with an interrupted run or updating a result file,
+// so the dialog leaves it to ConfirmReplace. Given a default extension, the
+// dialog gives a name typed without one the extension of the type picked.
 std::optional<ChosenFile> ChooseFile(HWND owner, const ui::SaveRequest& request,
                                      const ChosenFile& offered) {
     const std::wstring filter = FilterPairs(request.types);
@@ -118,9 +118,9 @@ bool AnsweredReplace(HWND owner, const std::wstring& path, const std::string& ti
 }
 
 // Asks before the file the run would replace is lost, unless the run model
-// asks about it itself (an interrupted run that can go on). The file is the
-// one the run writes, with the form's extension appended where the run
-// appends it.
+// asks about it itself (an interrupted run that can go on, or a result file
+// of the site that the run may update). The file is the one the run writes,
+// with the form's extension appended where the run appends it.
 bool ConfirmReplace(HWND owner, const ui::SaveChoice& chosen, const ui::SaveRequest& request) {
     if (ui::ModelAsksAbout(request, chosen)) {
         return true;

@@ -32,6 +32,17 @@ RunFixture::~RunFixture() {
     qunsetenv("PALVENOR_STALL_TIMEOUT");
 }
 
+void RunFixture::ServeMonth(int revision) {
+    const int port = site_->Port();
+    site_->Stop();
+    standin::Options options;
+    options.revision = revision;
+    site_ = std::make_unique<standin::StandinSite>(options);
+    if (!site_->Start(port)) {
+        qWarning("the stand-in site did not start again on port %d", port);
+    }
+}
+
 void RunFixture::HoldFirstDetailPage() {
     standin::FaultRule rule;
     rule.mode = standin::FaultMode::Hang;

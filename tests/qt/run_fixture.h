@@ -19,6 +19,8 @@ public:
     ~RunFixture();
 
     standin::StandinSite& Site() { return *site_; }
+    // The site serves the directory `revision` months on, at the same address.
+    void ServeMonth(int revision);
 
     // The first detail page answers nothing; the worker sits in that download
     // until the stall timeout (PALVENOR_STALL_TIMEOUT) gives up on it.

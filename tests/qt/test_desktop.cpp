@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include "core/base/messages.h"
+#include "core/run/result_file.h"
 #include "core/system/file_names.h"
 #include "qt/desktop.h"
 #include "qt/shell_progress.h"
@@ -349,14 +350,37 @@ void DesktopQtTest::saveDialog() {
     }
 }
 
+namespace {
+
+// What 弁理士一覧.csv holds in the overwrite question's cases.
+enum class Held { Nothing, InterruptedRun, ResultOfTheSite, ResultOfAnotherSite };
+
+const std::string kRunSite = "http://127.0.0.1:45059";
+
+// A result file as the program writes it, with one record of site.
+bool WriteResultFile(const QString& path, const std::string& site) {
+    palvenor::ResultFile file;
+    palvenor::Record record;
+    record.back() = site + "/area/search2.php?&office_serial=7&serial=8&search=2&kensaku=1";
+    return file.Open(QFile::encodeName(path).toStdString()).ok() && file.WriteHeader().ok() &&
+           file.WriteRecord(record).ok() && file.Close().ok();
+}
+
+}  // namespace
+
 void DesktopQtTest::saveDialogOverwriteQuestion_data() {
-    QTest::addColumn<QString>("typed");   // into the name field
-    QTest::addColumn<bool>("modelAsks");  // 弁理士一覧.csv holds an interrupted run
-    QTest::addColumn<int>("questions");   // the dialog's own, answered Yes
+    QTest::addColumn<QString>("typed");  // into the name field
+    QTest::addColumn<int>("held");       // by 弁理士一覧.csv, as Held
+    QTest::addColumn<int>("questions");  // the dialog's own, answered Yes
     QTest::newRow("a file with an interrupted run: the run model asks instead")
-        << "弁理士一覧.csv" << true << 0;
-    QTest::newRow("another file there: the dialog asks") << "弁理士一覧.csv" << false << 1;
-    QTest::newRow("a new file") << "新しい一覧.csv" << false << 0;
+        << "弁理士一覧.csv" << int(Held::InterruptedRun) << 0;
+    QTest::newRow("a result file of the run's site: the run model asks whether to update it")
+        << "弁理士一覧.csv" << int(Held::ResultOfTheSite) << 0;
+    QTest::newRow("a result file of another site: the dialog asks")
+        << "弁理士一覧.csv" << int(Held::ResultOfAnotherSite) << 1;
+    QTest::newRow("another file there: the dialog asks")
+        << "弁理士一覧.csv" << int(Held::Nothing) << 1;
+    QTest::newRow("a new file") << "新しい一覧.csv" << int(Held::Nothing) << 0;
 }
 
 // Saved through the dialog's own Save button, as the user does, in a
@@ -364,13 +388,17 @@ void DesktopQtTest::saveDialogOverwriteQuestion_data() {
 // counted and answered Yes. Its overwrite question is No by Enter.
 void DesktopQtTest::saveDialogOverwriteQuestion() {
     QFETCH(QString, typed);
-    QFETCH(bool, modelAsks);
+    QFETCH(int, held);
     QFETCH(int, questions);
     QTemporaryDir base;
     const QDir dir(base.filePath(QStringLiteral("取得 結果")));
     QVERIFY(dir.mkpath(QStringLiteral(".")));
     const QString kept = dir.filePath(QStringLiteral("弁理士一覧.csv"));
-    {
+    if (Held(held) == Held::ResultOfTheSite || Held(held) == Held::ResultOfAnotherSite) {
+        QVERIFY(WriteResultFile(kept, Held(held) == Held::ResultOfTheSite
+                                          ? kRunSite
+                                          : std::string("http://127.0.0.2:9")));
+    } else {
         QFile file(kept);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
@@ -379,8 +407,9 @@ void DesktopQtTest::saveDialogOverwriteQuestion() {
                         FileForm::kShiftJisCsv,
                         "弁理士一覧.csv",
                         QFile::encodeName(dir.path()).toStdString(),
-                        {}};
-    if (modelAsks) {
+                        {},
+                        kRunSite};
+    if (Held(held) == Held::InterruptedRun) {
         request.asked_by_model.push_back(palvenor::FullPath(QFile::encodeName(kept).toStdString()));
     }
     int asked = 0;

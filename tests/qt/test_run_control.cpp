@@ -107,7 +107,8 @@ void RunControlTest::runWithRecords() {
                           FileForm::kShiftJisCsv,
                           "弁理士一覧.csv",
                           "",
-                          {}}));
+                          {},
+                          fx_->Site().BaseUrl()}));
 
     // The cursor and the launcher's progress are back, beep and flashing come
     // before the question, No is its default.

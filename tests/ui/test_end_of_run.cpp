@@ -253,7 +253,68 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"output_not_opened_stopped",
              RunStatus::Stopped,
              NotOpened(),
-             {Kind::Error, msg::kOutputNotOpened, kNotSaved}}),
+             {Kind::Error, msg::kOutputNotOpened, kNotSaved}},
+        // A run compared with its previous file tells what changed under the
+        // first line, and where the report is; an update also how many
+        // records it took over.
+        Case{"updated_with_a_report",
+             RunStatus::Normal,
+             [] {
+                 RunOutcome outcome = Outcome(true);
+                 outcome.changes =
+                     ChangeSummary{{4, 2, 0, 1}, "/data/保存 先/弁理士一覧_変更.csv", 37};
+                 return outcome;
+             }(),
+             {Kind::Completed,
+              "情報の取得が完了しました。\n"
+              "追加 4 件、削除 2 件、変更 0 件、未確認 1 件（変更の一覧: /data/保存 "
+              "先/弁理士一覧_変更.csv）\n"
+              "37 件は前回のファイルから引き継ぎました（ページの取得なし）。\n"
+              "保存したファイルを開きますか？",
+              {"完了", "3 件"}}},
+        Case{"compared_without_a_report",
+             RunStatus::Normal,
+             [] {
+                 RunOutcome outcome = Outcome(true, 1);
+                 outcome.changes = ChangeSummary{{0, 0, 5, 0}, "", 0};
+                 return outcome;
+             }(),
+             {Kind::Completed,
+              "情報の取得が完了しました。\n追加 0 件、削除 0 件、変更 5 件、未確認 0 件\n"
+              "1 ページを取得できませんでした。\n保存したファイルを開きますか？",
+              {"完了・1 ページ失敗", "3 件"}}},
+        // The previous file was left as it was: the message says where the
+        // new one is, last, next to the question to open it.
+        Case{"kept_beside_the_previous_file",
+             RunStatus::Normal,
+             [] {
+                 RunOutcome outcome = Outcome(true, 2);
+                 outcome.changes = ChangeSummary{{1, 0, 0, 3}, "/data/弁理士一覧_変更.csv", 0};
+                 outcome.kept_beside = "/data/弁理士一覧 (2).csv";
+                 return outcome;
+             }(),
+             {Kind::Completed,
+              "情報の取得が完了しました。\n"
+              "追加 1 件、削除 0 件、変更 0 件、未確認 3 件（変更の一覧: "
+              "/data/弁理士一覧_変更.csv）\n"
+              "2 ページを取得できませんでした。\n"
+              "前回のファイルはそのまま残し、新しいファイルは /data/弁理士一覧 (2).csv "
+              "に保存しました。\n保存したファイルを開きますか？",
+              {"完了・2 ページ失敗", "3 件"}}},
+        // A dead site leads; the new file's place still follows.
+        Case{"site_lost_kept_beside",
+             RunStatus::Normal,
+             [] {
+                 RunOutcome outcome = Outcome(true, 1);
+                 outcome.site_lost = Error{ErrorKind::kTimedOut, "127.0.0.1:1", "timeout"};
+                 outcome.kept_beside = "/data/新.csv";
+                 return outcome;
+             }(),
+             {Kind::Error,
+              "サイトに接続できませんでした（127.0.0.1:1: 時間切れになりました）。\n"
+              "1 ページを取得できませんでした。\n"
+              "前回のファイルはそのまま残し、新しいファイルは /data/新.csv に保存しました。",
+              {"エラー", "接続できません"}}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -114,7 +114,8 @@ TEST_F(RunModelTest, StartPutsTheWindowIntoItsRunningStateAndStartsOneWorker) {
                            FileForm::kShiftJisCsv,
                            "弁理士一覧.csv",
                            "",
-                           {}}));
+                           {},
+                           "http://127.0.0.1:9"}));
     EXPECT_EQ(desktop_.Kinds(), (std::vector<Kind>{Kind::SaveDialog, Kind::BusyCursor}));
     EXPECT_TRUE(window_.RunningState());
     EXPECT_EQ(window_.status, msg::kFetching);

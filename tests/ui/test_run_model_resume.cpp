@@ -19,6 +19,7 @@
 #include "scripted_desktop.h"
 #include "standin/directory.h"
 #include "standin/standin_site.h"
+#include "stopping_host.h"
 #include "ui/run_model.h"
 #include "ui/window_texts.h"
 
@@ -28,22 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using palvenor::test::ReadFile;
 using palvenor::test::Utf8Path;
-
-// The worker's side: the engine itself, its stop flag raised after a number
-// of entries, as a Cancel does.
-class StoppingHost : public RunHost {
-public:
-    explicit StoppingHost(int stop_after) : stop_after_(stop_after) {}
-    bool StopRequested() override { return stop_after_ >= 0 && shown_ >= stop_after_; }
-    void OnRunStarted(const RunCounters&) override {}
-    void OnAreaStarted(const RunCounters&) override {}
-    void OnEntryDone(const RunCounters&) override { ++shown_; }
-    void OnRunFinished(const RunOutcome&) override {}
-
-private:
-    int stop_after_;
-    int shown_ = 0;
-};
 
 // The resume question, with what the interrupted run has kept.
 MessageRequest ResumeAsked(int records, int areas_done, int areas) {

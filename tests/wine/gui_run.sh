@@ -8,9 +8,10 @@
 # space (no box after the confirmation, 中断 and the records on the lines, the
 # file keeps whole records, in order), Start on that file (one question, the
 # resume question with the progress; Yes goes on to the whole file), Start
-# on a finished file (the overwrite question once, No by Enter), a run
-# that ends while the Cancel question is open (the question goes, the end is
-# shown, Yes hands the file to the shell), a second
+# on a file that is no result file (the overwrite question once, No by
+# Enter), a run over a finished file (the update question, answered No: every
+# page again) that ends while the Cancel question is open (the question goes,
+# the end is shown, Yes hands the file to the shell), a second
 # copy (leaves with 1 and brings the minimised first one back), closing
 # (kst.ini beside the unpacked copy), and the layout at 150 %. At 96 and
 # 144 dpi every text the status lines can show fits their room.
@@ -231,13 +232,15 @@ cmp "$stopped_csv" "$work/linux-all.csv" || fail "the continued file differs fro
 [ ! -e "$journal" ] || fail "the journal outlived the finished run"
 echo "continued run: one question, $(wc -c <"$stopped_csv") bytes, the whole file"
 
-# --- A file without an unfinished run gets the overwrite question, once;
+# --- A file that is no result file gets the overwrite question, once;
 # Enter is No, which goes back to the dialog, whose Cancel leaves the file
 # as it was.
+printf 'メモ\r\n' >"$work/memo.csv"
+cp "$work/memo.csv" "$work/memo.kept"
 xdotool key alt+r
-save_as "$work/out.csv"
+save_as "$work/memo.csv"
 wait_for 20 questions_open || fail "no overwrite question"
-[ "$(probe questions)" = "$save_title|out.csv は既に存在します。\\n上書きしますか？" ] ||
+[ "$(probe questions)" = "$save_title|memo.csv は既に存在します。\\n上書きしますか？" ] ||
   fail "asked: $(probe questions)"
 answer_box "$save_title" Return
 wait_for 20 logged "MessageBox caption=$save_title flags=0x00000134 answer=7" ||
@@ -247,19 +250,25 @@ wait_for 20 window_named "$save_title" || fail "No did not go back to the dialog
 focus "$(window_named "$save_title")"
 xdotool key Escape
 wait_for 20 state_has "start=1 cancel=0 list=1 bar=1" || fail "not idle: $(probe state)"
-cmp "$work/out.csv" "$work/linux.csv" || fail "the file was touched"
+cmp "$work/memo.csv" "$work/memo.kept" || fail "the file was touched"
 echo "existing file: the overwrite question once, No by Enter back to the dialog"
 
 # --- The run ends while the Cancel question is open: the worker's calls are
 # served inside the question's own loop, the question goes, and the end is
-# shown. Every area, so the file is the command line's whole one.
+# shown. Every area, over the finished out.csv: the update question alone,
+# answered No, fetches every page, so the file is the command line's whole
+# one.
 before=$(logged_count SetProgressValue)
+asked_before=$(logged_count 'MessageBox caption=')
 xdotool key alt+r
 save_as "$work/out.csv"
-wait_for 20 questions_open || fail "no overwrite question"
-answer_box "$save_title" y
-wait_for 20 logged "MessageBox caption=$save_title flags=0x00000134 answer=6" ||
-  fail "the overwrite question, answered Yes"
+wait_for 20 questions_open || fail "no update question"
+[ "$(probe questions | cut -d'|' -f1)" = "更新確認" ] || fail "asked: $(probe questions)"
+answer_box '更新確認' n
+wait_for 20 logged "MessageBox caption=更新確認 flags=0x00040023 answer=7" ||
+  fail "the update question, answered No"
+[ "$(logged_count 'MessageBox caption=')" -eq $((asked_before + 1)) ] ||
+  fail "more than the update question for out.csv"
 wait_for 60 progress_calls_over $((before + 2)) || fail "the run did not get going"
 focus "$window"
 xdotool key alt+c

@@ -1,0 +1,126 @@
+// Start on last month's list with the site a month on: the window asks
+// whether to update it, and the run it starts.
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+#include <set>
+
+#include "run_fixture.h"
+#include "standin/directory.h"
+#include "ui/window_texts.h"
+
+using namespace palvenor;
+using namespace palvenor::qt;
+using namespace palvenor::qt::test;
+using namespace palvenor::ui;
+using namespace palvenor::ui::test;
+
+namespace {
+
+// Every area the next month changes: a run of them sees each change.
+std::vector<int> ChangedAreas() {
+    std::set<int> areas;
+    for (const standin::DirectoryChange& change :
+         standin::DirectoryFor(standin::Scale::Small, 1).Changes()) {
+        areas.insert(change.area);
+    }
+    return {areas.begin(), areas.end()};
+}
+
+// The summary the end of an update run over those areas gives: a move is a
+// removal and an addition; changed values are not seen without a fetch.
+std::string ExpectedSummary(const std::string& report) {
+    int added = 0;
+    int removed = 0;
+    for (const standin::DirectoryChange& change :
+         standin::DirectoryFor(standin::Scale::Small, 1).Changes()) {
+        added +=
+            change.kind == standin::ChangeKind::Added || change.kind == standin::ChangeKind::Moved;
+        removed += change.kind == standin::ChangeKind::Removed ||
+                   change.kind == standin::ChangeKind::Moved;
+    }
+    return "追加 " + std::to_string(added) + " 件、削除 " + std::to_string(removed) +
+           " 件、変更 0 件、未確認 0 件（変更の一覧: " + report + "）";
+}
+
+int EntriesInMonth(const std::vector<int>& areas, int revision) {
+    int entries = 0;
+    for (int area : areas) {
+        entries += standin::DirectoryFor(standin::Scale::Small, revision).AreaSize(area);
+    }
+    return entries;
+}
+
+}  // namespace
+
+class RunUpdateTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void updateAnsweredYes();
+
+private:
+    std::unique_ptr<RunFixture> fx_;
+};
+
+void RunUpdateTest::init() {
+    fx_ = std::make_unique<RunFixture>();
+}
+
+void RunUpdateTest::cleanup() {
+    const int unscripted = fx_->Desktop().unscripted;
+    fx_.reset();
+    QCOMPARE(unscripted, 0);
+}
+
+void RunUpdateTest::updateAnsweredYes() {
+    const std::vector<int> areas = ChangedAreas();
+    QVERIFY(!areas.empty());
+    const QString csv = fx_->FilePath(QStringLiteral("保存 先/弁理士一覧.csv"));
+    QVERIFY(QDir().mkpath(fx_->FilePath(QStringLiteral("保存 先"))));
+    MainWindow& w = fx_->Open();
+    fx_->Tick(areas);
+    // Last month's list, made by the window.
+    fx_->Desktop().answers.push_back({MsgAnswer::No, nullptr});  // not opening the file
+    fx_->PressStart(csv);
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    QCOMPARE(fx_->Desktop().Messages().size(), size_t(1));
+    QCOMPARE(RunFixture::CsvLines(csv), RunFixture::Entries(areas) + 1);
+
+    fx_->ServeMonth(1);
+    fx_->Desktop().calls.clear();
+    fx_->Desktop().answers.push_back({MsgAnswer::Yes, nullptr});  // update
+    fx_->Desktop().answers.push_back({MsgAnswer::No, nullptr});   // not opening the file
+    fx_->PressStart(csv);
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+
+    const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
+    QCOMPARE(shown.size(), size_t(2));
+    QCOMPARE(shown[0], (MessageRequest{std::string(msg::kUpdateQuestion) + "\n" +
+                                           msg::kUpdateYesMeans + "\n" + msg::kUpdateNoMeans,
+                                       msg::kUpdateCaption, MsgButtons::YesNoCancel,
+                                       MsgIcon::Question, MsgAnswer::Yes}));
+    QCOMPARE(shown[1].caption, std::string(msg::kDoneCaption));
+    // The save dialog's own overwrite question is left out for the file the
+    // model asks about (QFileDialog's part: the desktop test).
+    const SaveRequest& request = fx_->Desktop().calls.at(0).save;
+    const std::string path = QFile::encodeName(csv).toStdString();
+    QVERIFY(ModelAsksAbout(request, {path, request.form}));
+    QCOMPARE(w.Model().StartedInputs().previous_path, std::optional<std::string>(path));
+    QVERIFY(w.Model().StartedInputs().update);
+    // The list of the month on, and the report beside it; the end says what
+    // changed and where the report is.
+    QCOMPARE(RunFixture::CsvLines(csv), EntriesInMonth(areas, 1) + 1);
+    const QString report = fx_->FilePath(QStringLiteral("保存 先/弁理士一覧_変更.csv"));
+    QVERIFY(QFile::exists(report));
+    const std::string summary = ExpectedSummary(QFile::encodeName(report).toStdString());
+    QVERIFY2(shown[1].text.find(summary) != std::string::npos, shown[1].text.c_str());
+    fx_->VerifyEnd(QStringLiteral("完了"),
+                   QString::number(RunFixture::CsvLines(csv) - 1) + QStringLiteral(" 件"));
+}
+
+QTEST_MAIN(RunUpdateTest)
+#include "test_run_update.moc"
