@@ -47,6 +47,7 @@ protected:
         fs::create_directories(Utf8Path(root_ + "/取得 結果"));
         settings_ = root_ + "/設定 フォルダ/kst.ini";
         palvenor::test::PointModelFiles(settings_, root_ + "/設定 フォルダ");
+        fs::remove(Utf8Path(root_ + "/設定 フォルダ/state.ini"));
         // The address from the environment: its own follow-up only adds a
         // line, and the proxy's is the one question.
         setenv("PALVENOR_SITE_BASE", kSiteBase, 1);
