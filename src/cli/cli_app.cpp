@@ -69,6 +69,10 @@ int RunAndReport(const CliOptions& options, RunConfig config) {
     const RunOutcome outcome = Execute(config, host);
     display.Clear();
     PrintSummary(outcome, config.output_path, stdout, stderr);
+    if (outcome.site_lost && config.download.proxy.mode == ProxyMode::kDirect &&
+        SystemProxyConfigured()) {
+        PrintMessage(stderr, text::kTryProxySystem);
+    }
     RunEnded();
     return ExitCodeFor(outcome);
 }
@@ -86,6 +90,7 @@ int RunWithOptions(const CliOptions& options) {
     inputs.previous_path = options.update;
     inputs.update = options.update.has_value();
     inputs.change_report = !options.no_changes;
+    inputs.proxy = options.proxy;
     // Held until we return: the page file is shared by every instance, and
     // where a run goes on is read under it, so that no other run can write
     // the file between the reading and the run.

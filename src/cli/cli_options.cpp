@@ -115,10 +115,16 @@ Status SetDelay(CliOptions& options, const std::string& value) {
     return {};
 }
 
+Status SetProxy(CliOptions& options, const std::string& value) {
+    options.proxy = value;
+    return {};
+}
+
 const std::map<std::string, ValueSetter>& ValueOptions() {
     static const std::map<std::string, ValueSetter> options = {
         {"--areas", SetAreas},        {"--output", SetOutput},  {"--format", SetFormat},
         {"--site-base", SetSiteBase}, {"--delay-ms", SetDelay}, {"--update", SetUpdate},
+        {"--proxy", SetProxy},
     };
     return options;
 }

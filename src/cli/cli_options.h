@@ -24,6 +24,9 @@ struct CliOptions {
     std::optional<FileForm> form = std::nullopt;
     std::string site_base;  // empty: look in the environment and the settings
     std::chrono::milliseconds delay{RunConfig::kDefaultDelay};
+    // As given to --proxy, checked when the run is put together; nullopt:
+    // the settings file's.
+    std::optional<std::string> proxy;
     // Go on with the unfinished run that wrote output.
     bool resume = false;
     // The previous result file an update run takes its records from; the

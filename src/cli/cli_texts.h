@@ -56,6 +56,10 @@ inline constexpr char kUseAreasOption[] =
 inline constexpr char kSettingsFileIs[] = "設定ファイル: ";
 inline constexpr char kSiteBaseOtherWays[] =
     "--site-base URL または環境変数 PALVENOR_SITE_BASE でも指定できます。";
+// After a run that could not reach the site directly while the system has a
+// proxy set up.
+inline constexpr char kTryProxySystem[] =
+    "プロキシ経由で接続するには --proxy system を付けて実行してください。";
 inline constexpr char kSeeHelp[] = "使い方は palvenor-cli --help で確認できます。";
 
 // {default}: the pause when none is given.
@@ -83,6 +87,9 @@ inline constexpr char kUsage[] =
     "                    (取得エリア、接続先、ファイル形式は中断した取得のもの)。\n"
     "  --site-base URL   接続先のアドレス (http:// または https:// とホスト名)。\n"
     "  --delay-ms N      各ページ取得後の待ち時間 (ミリ秒、既定: {default})。\n"
+    "  --proxy P         プロキシ: system (システムの設定)、none (直接接続) または\n"
+    "                    http://[ユーザー:パスワード@]ホスト:ポート。省略時は kst.ini の\n"
+    "                    Proxy、それもなければ直接接続します。\n"
     "  --quiet           進行状況を表示しません。\n"
     "  --list-areas      取得エリアの番号と名前を表示します。\n"
     "  -h, --help        この説明を表示します。\n"
@@ -116,6 +123,9 @@ inline constexpr char kUsage[] =
     "                    (its areas, site address and form are the interrupted run's).\n"
     "  --site-base URL   the directory site's address (http:// or https:// and a host).\n"
     "  --delay-ms N      pause after each page, in milliseconds (default {default}).\n"
+    "  --proxy P         system (the system's proxy settings), none (connect directly) or\n"
+    "                    http://[user:password@]host:port. Default: Proxy in kst.ini, else\n"
+    "                    directly.\n"
     "  --quiet           show no progress.\n"
     "  --list-areas      print every area's index and name.\n"
     "  -h, --help        show this text.\n"

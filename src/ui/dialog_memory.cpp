@@ -12,6 +12,7 @@ constexpr char kFolderKey[] = "LastFolder";
 // Holds the form's command-line word, so the file reads the same as the
 // command line.
 constexpr char kFormKey[] = "FileForm";
+constexpr char kProxyDeclinedKey[] = "ProxyDeclined";
 
 }  // namespace
 
@@ -35,6 +36,14 @@ FileForm LoadLastForm() {
 
 void SaveLastForm(FileForm form) {
     static_cast<void>(WriteIniString(DefaultStatePath(), kSection, kFormKey, InfoOf(form).option));
+}
+
+bool ProxyQuestionDeclined() {
+    return ReadIniString(DefaultStatePath(), kSection, kProxyDeclinedKey, "") == "1";
+}
+
+void RememberProxyQuestionDeclined() {
+    static_cast<void>(WriteIniString(DefaultStatePath(), kSection, kProxyDeclinedKey, "1"));
 }
 
 }  // namespace palvenor::ui

@@ -1,5 +1,6 @@
-// What the save dialog offers again the next time, per user: the folder the
-// user last saved a result file in and the type last picked. It lives in a
+// What the window's dialogs remember, per user: the folder the user last
+// saved a result file in, the type last picked, and a question the user
+// declined for good. It lives in a
 // per-user state file of its own, in UTF-8: kst.ini is code page 932 and
 // cannot hold every folder name.
 #pragma once
@@ -20,5 +21,10 @@ void SaveLastFolder(const std::string& chosen_file);
 FileForm LoadLastForm();
 // A failure only loses the memory.
 void SaveLastForm(FileForm form);
+
+// The user answered No to going through the system's proxy.
+bool ProxyQuestionDeclined();
+// A failure only means the question comes again.
+void RememberProxyQuestionDeclined();
 
 }  // namespace palvenor::ui

@@ -2,6 +2,7 @@
 
 #include "ui/address_follow_up.h"
 #include "ui/box_text.h"
+#include "ui/proxy_follow_up.h"
 #include "ui/window_texts.h"
 
 namespace palvenor::ui {
@@ -24,6 +25,7 @@ struct Asked {
 std::vector<std::unique_ptr<FollowUp>> WindowFollowUps(Desktop& desktop, WindowHandle parent) {
     std::vector<std::unique_ptr<FollowUp>> follow_ups;
     follow_ups.push_back(std::make_unique<AddressFollowUp>(desktop, parent));
+    follow_ups.push_back(std::make_unique<ProxyFollowUp>(desktop, parent));
     return follow_ups;
 }
 
@@ -59,6 +61,7 @@ void ShowErrorEnd(Desktop& desktop, WindowHandle parent, const std::string& reas
             asked.follow_up->Act(facts);
             return;
         }
+        asked.follow_up->Decline();
     }
 }
 

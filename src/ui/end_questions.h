@@ -36,6 +36,8 @@ public:
     virtual FollowUpOffer Consider(const EndFacts& facts) const = 0;
     // The user answered Yes to the question.
     virtual void Act(const EndFacts& facts) = 0;
+    // The user answered No.
+    virtual void Decline() {}
 };
 
 // The follow-ups the window offers, in the order they are asked.

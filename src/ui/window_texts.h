@@ -94,6 +94,17 @@ inline constexpr char kSiteBaseChangeNotSaved[] =
 inline constexpr char kSiteBaseNotSaved[] =
     "接続先のアドレスを設定ファイルに保存できませんでした。今回の取得にだけ使います。";
 
+// After a run that could not reach the site directly while the system has a
+// proxy set up; asked once per user.
+inline constexpr char kProxyCaption[] = "プロキシの確認";
+inline constexpr char kProxyQuestion[] = "プロキシ経由で接続しますか？";
+// Yes was kept: the next Start goes through the system's proxy.
+inline constexpr char kProxySaved[] =
+    "システムのプロキシ設定を使うように設定ファイルに保存しました。もう一度「開始」を押してください"
+    "。";
+// It could not be kept; the settings file's path follows.
+inline constexpr char kProxyNotSaved[] = "プロキシの設定を設定ファイルに保存できませんでした: ";
+
 // Continuing an interrupted run. The question replaces the save dialog's
 // overwrite question for a file whose run can go on.
 inline constexpr char kResumeQuestion[] = "前回中断した取得の続きから再開しますか？";

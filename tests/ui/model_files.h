@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <fstream>
 #include <string>
 
 #include "file_text.h"
@@ -17,6 +18,11 @@ inline void PointModelFiles(const std::string& settings, const std::string& fold
     setenv("PALVENOR_PAGE_FILE", Utf8Path(folder + "/tmp.dat").c_str(), 1);
     setenv("PALVENOR_STATE_FILE", Utf8Path(folder + "/state.ini").c_str(), 1);
     setenv("PALVENOR_JOURNAL_DIR", Utf8Path(folder + "/journal").c_str(), 1);
+    // The machine's own proxy settings (Windows' automatic detection is on
+    // by default) must not bring their question into the tests of other
+    // ends: it stands answered No. Its own tests take the answer away.
+    std::ofstream(Utf8Path(folder + "/state.ini"), std::ios::binary)
+        << "[Window]\r\nProxyDeclined=1\r\n";
 }
 
 // Also the site address and the pause a test may have set.

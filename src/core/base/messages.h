@@ -32,11 +32,27 @@ inline constexpr char kSiteBaseFromEnvironment[] = "環境変数 PALVENOR_SITE_B
 inline constexpr char kSiteBaseFromSettingsSuffix[] = " の [Config] SiteBase で指定";
 inline constexpr char kSiteBaseBuiltIn[] = "ビルド時の既定値";
 
+// A proxy that cannot be taken, by where it was given; the %s after the
+// settings file's path is the value, without any user or password.
+inline constexpr char kProxyOptionInvalidFormat[] =
+    "--proxy の値を読み取れません: %s（system、none または http://ホスト:ポート）";
+inline constexpr char kProxySettingInvalidFormat[] =
+    "%s の [Config] Proxy を読み取れません: %s（system または http://ホスト:ポート）";
+inline constexpr char kProxySettingCredentialsFormat[] =
+    "%s の [Config] Proxy にはユーザー名とパスワードを書けません（%s）。\n"
+    "ユーザー名とパスワードは --proxy で指定し、設定ファイルからは消してください。";
+
 // The output file could not be created at the start of a run.
 inline constexpr char kOutputNotOpened[] =
     "保存先のファイルを作成できませんでした。\n情報は保存されていません。";
 // The run gave up on a site it could not reach; %s: the host, then why.
 inline constexpr char kSiteLostFormat[] = "サイトに接続できませんでした（%s: %s）。";
+// The run gave up on a site because of the proxy between; %s: the proxy's
+// address, without user or password.
+inline constexpr char kProxyUnreachableLostFormat[] = "プロキシ（%s）に接続できませんでした。";
+inline constexpr char kProxyFailedLostFormat[] = "プロキシ（%s）がサイトに接続できませんでした。";
+inline constexpr char kProxyAuthLostFormat[] =
+    "プロキシ（%s）に認証を拒否されました。ユーザー名とパスワードを確かめてください。";
 // The run stopped because the site's pages are no longer in the form it
 // reads; %s: the address of one of them.
 inline constexpr char kLayoutChangedFormat[] =
@@ -58,6 +74,9 @@ inline constexpr char kErrorHttpStatus[] = "サーバーがエラーを返しま
 inline constexpr char kErrorTooLarge[] = "ページが大きすぎます";
 inline constexpr char kErrorCutShort[] = "受信が途中で切れました";
 inline constexpr char kErrorRedirect[] = "転送先をたどれませんでした";
+inline constexpr char kErrorProxyUnreachable[] = "プロキシに接続できませんでした";
+inline constexpr char kErrorProxyFailed[] = "プロキシがサイトに接続できませんでした";
+inline constexpr char kErrorProxyAuth[] = "プロキシに認証を拒否されました";
 inline constexpr char kErrorNetwork[] = "通信に失敗しました";
 inline constexpr char kErrorNoSuchFile[] = "ファイルまたはフォルダーがありません";
 inline constexpr char kErrorPermissionDenied[] = "アクセスが拒否されました";

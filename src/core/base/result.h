@@ -56,9 +56,15 @@ enum class ErrorKind {
     kPreviousNotResultFile,
     kPreviousOtherSite,
     kPreviousChanged,
+    // The proxy the pages go through, named in the detail without any user
+    // or password: it cannot be found or reached; it could not reach the
+    // site (a failed tunnel, its own 502 or 504); it refused the user.
+    kProxyUnreachable,
+    kProxyFailed,
+    kProxyAuth,
 };
 
-inline constexpr ErrorKind kLastErrorKind = ErrorKind::kPreviousChanged;
+inline constexpr ErrorKind kLastErrorKind = ErrorKind::kProxyAuth;
 
 struct Error {
     ErrorKind kind;

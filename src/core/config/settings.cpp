@@ -12,6 +12,7 @@ namespace {
 constexpr char kSection[] = "Config";
 constexpr char kAreaKey[] = "Area";
 constexpr char kSiteBaseKey[] = "SiteBase";
+constexpr char kProxyKey[] = "Proxy";
 
 }  // namespace
 
@@ -43,6 +44,14 @@ std::string LoadSiteBaseSetting(const std::string& settings_path) {
 
 Status SaveSiteBaseSetting(const std::string& settings_path, const std::string& site_base) {
     return WriteIniString(settings_path, kSection, kSiteBaseKey, site_base);
+}
+
+std::string LoadProxySetting(const std::string& settings_path) {
+    return ReadIniString(settings_path, kSection, kProxyKey, "");
+}
+
+Status SaveProxySetting(const std::string& settings_path, const std::string& proxy) {
+    return WriteIniString(settings_path, kSection, kProxyKey, proxy);
 }
 
 }  // namespace palvenor

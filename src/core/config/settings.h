@@ -1,5 +1,5 @@
 // The settings file kst.ini: the areas ticked in the window and, where the
-// user keeps one there, the site address. Its section and keys are spelled
+// user keeps them there, the site address and the proxy. Its section and keys are spelled
 // here only.
 #pragma once
 
@@ -24,5 +24,10 @@ std::string LoadSiteBaseSetting(const std::string& settings_path);
 
 // Keeps a site address for the runs to come.
 Status SaveSiteBaseSetting(const std::string& settings_path, const std::string& site_base);
+
+// The proxy as written: empty (direct), "system", or an address.
+std::string LoadProxySetting(const std::string& settings_path);
+
+Status SaveProxySetting(const std::string& settings_path, const std::string& proxy);
 
 }  // namespace palvenor

@@ -148,6 +148,13 @@ DownloadResult Answer::End(const std::string& url, long http_status, Status tran
     return result;
 }
 
+DownloadResult ProxyFailed(Error error, PageFile& page_file) {
+    page_file.Remove();
+    DownloadResult result;
+    result.transfer = std::move(error);
+    return result;
+}
+
 long ParseRetryAfter(std::string_view value) {
     const std::string text(TrimView(value));
     if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {

@@ -7,6 +7,7 @@
 
 #include "core/base/result.h"
 #include "core/download/page_file.h"
+#include "core/download/proxy.h"
 
 namespace palvenor {
 
@@ -26,6 +27,10 @@ struct DownloadOptions {
     // A new connection and a full handshake for every page, nothing kept:
     // only for measuring what keeping the connection saves.
     bool fresh_connections = false;
+    // Direct unless the user chose a proxy: a proxy the system merely has set
+    // up is not taken without asking, since the site may be reached fine
+    // without it.
+    ProxyChoice proxy;
 
     // Defaults, overridden by PALVENOR_CONNECT_TIMEOUT, PALVENOR_STALL_TIMEOUT,
     // PALVENOR_PAGE_TIMEOUT, PALVENOR_CA_FILE and PALVENOR_FRESH_CONNECTIONS

@@ -85,6 +85,10 @@ private:
     bool abandoned_ = false;
 };
 
+// The outcome of an attempt the proxy failed: whatever it answered is no
+// page of the site, and the page file is removed.
+DownloadResult ProxyFailed(Error error, PageFile& page_file);
+
 // "Retry-After: 120" or "Retry-After: <HTTP-date>" (value only); -1 for
 // anything else.
 long ParseRetryAfter(std::string_view value);

@@ -1,6 +1,7 @@
 // The pages of the site fetched into the page file with libcurl's easy
-// interface: one direct GET at a time, on a handle kept for the whole run so
-// that its connection and TLS session serve page after page.
+// interface: one GET at a time, directly or through the proxy chosen, on a
+// handle kept for the whole run so that its connection and TLS session serve
+// page after page.
 #include <curl/curl.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "core/download/download.h"
 #include "core/download/download_answer.h"
 #include "core/download/user_agent.h"
+#include "core/system/environment.h"
 #include "core/text/cp932_text.h"
 
 namespace palvenor {
@@ -122,14 +124,41 @@ const curl_slist* AgentHeader() {
     return header;
 }
 
+// The proxy for url, or none. The system's is read from the environment
+// here rather than by libcurl, so that a failure can name the proxy it
+// went through.
+std::optional<ProxyServer> ProxyFor(const ProxyChoice& choice, const std::string& url) {
+    switch (choice.mode) {
+        case ProxyMode::kNamed:
+            return choice.server;
+        case ProxyMode::kSystem:
+            return EnvironmentProxyFor(url, [](const char* name) { return EnvironmentText(name); });
+        case ProxyMode::kDirect:
+            break;
+    }
+    return std::nullopt;
+}
+
+void SetProxy(CURL* curl, const std::optional<ProxyServer>& proxy) {
+    // An empty proxy makes libcurl ignore the proxy variables of the
+    // environment: the choice is ours alone.
+    if (!proxy) {
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        return;
+    }
+    curl_easy_setopt(curl, CURLOPT_PROXY, proxy->Shown().c_str());
+    if (proxy->HasCredentials()) {
+        curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy->user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy->password.c_str());
+    }
+}
+
 void SetOptions(CURL* curl, const std::string& url, const DownloadOptions& options,
-                Transfer& transfer, char* error_buffer) {
+                const std::optional<ProxyServer>& proxy, Transfer& transfer, char* error_buffer) {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, AgentHeader());
-    // An empty proxy makes libcurl ignore the proxy variables of the
-    // environment: the site is always reached directly.
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    SetProxy(curl, proxy);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -207,6 +236,29 @@ ErrorKind TransferErrorKind(CURLcode code) {
     }
 }
 
+// What the proxy itself failed at, if anything: it could not be found or
+// reached, it refused or failed the tunnel for https, or it answered a plain
+// http request with its own refusal (407) or a gateway failure (502, 504).
+// Through a proxy those two statuses are taken for the proxy's: the site's
+// own would look the same, and a proxy that cannot reach the site is by far
+// the likelier.
+std::optional<ErrorKind> ProxyFailure(CURLcode code, long connect_code, long status,
+                                      bool tunnelled) {
+    if (code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_CONNECT) {
+        return ErrorKind::kProxyUnreachable;
+    }
+    if (code != CURLE_OK && connect_code >= 300) {
+        return connect_code == 407 ? ErrorKind::kProxyAuth : ErrorKind::kProxyFailed;
+    }
+    if (!tunnelled && status == 407) {
+        return ErrorKind::kProxyAuth;
+    }
+    if (!tunnelled && (status == 502 || status == 504)) {
+        return ErrorKind::kProxyFailed;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::time_t> ParseHttpDate(const std::string& text) {
@@ -252,10 +304,14 @@ DownloadResult Downloader::Fetch(const std::string& url, PageFile& page_file,
     CURL* curl = session_->curl;
     Transfer transfer(curl, page_file, page_copy, options_.max_page_bytes, stop);
     char error_buffer[CURL_ERROR_SIZE] = {};
-    SetOptions(curl, url, options_, transfer, error_buffer);
+    const std::optional<ProxyServer> proxy = ProxyFor(options_.proxy, url);
+    SetOptions(curl, url, options_, proxy, transfer, error_buffer);
     const CURLcode code = curl_easy_perform(curl);
     long http_status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http_status);
+    long connect_code = 0;
+    curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &connect_code);
+    const bool tunnelled = RequestIsSecure(curl);
     // Back to the defaults for the next page, keeping the connection and the
     // TLS session: the handle lets go of this call's transfer, and forgets
     // how many dead kept connections it has replaced, a count libcurl would
@@ -272,7 +328,16 @@ DownloadResult Downloader::Fetch(const std::string& url, PageFile& page_file,
         failure = Error{TransferErrorKind(code), url,
                         error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code)};
     }
-    return transfer.answer.End(url, http_status, std::move(failure), page_file);
+    DownloadResult answered = transfer.answer.End(url, http_status, std::move(failure), page_file);
+    if (const std::optional<ErrorKind> kind =
+            proxy ? ProxyFailure(code, connect_code, http_status, tunnelled) : std::nullopt) {
+        const std::string words =
+            code != CURLE_OK
+                ? std::string(error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code))
+                : "HTTP " + std::to_string(http_status);
+        return ProxyFailed(Error{*kind, proxy->Shown(), words}, page_file);
+    }
+    return answered;
 }
 
 }  // namespace palvenor

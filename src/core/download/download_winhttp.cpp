@@ -1,6 +1,6 @@
-// The pages of the site fetched into the page file with WinHTTP: one direct
-// GET at a time on a session kept for the whole run, whose pool keeps the
-// connection and the TLS session from page to page.
+// The pages of the site fetched into the page file with WinHTTP: one GET at a
+// time, directly or through the proxy chosen, on a session kept for the whole
+// run, whose pool keeps the connection and the TLS session from page to page.
 //
 // The session is asynchronous so that the fetching thread never blocks in
 // WinHTTP: it waits for each call in short slices, asking the stop check and
@@ -27,6 +27,7 @@
 #include "core/download/download.h"
 #include "core/download/download_answer.h"
 #include "core/download/pem_certificate_windows.h"
+#include "core/download/proxy_system_windows.h"
 #include "core/download/user_agent.h"
 #include "core/system/system_message_windows.h"
 #include "core/text/cp932_text.h"
@@ -385,9 +386,13 @@ struct Exchange {
     DWORD error = 0;
 };
 
-void SetRequestOptions(HINTERNET request, const DownloadOptions& options, bool extra_authority) {
+// Authentication stays off unless a proxy may ask for it: the site itself is
+// never answered with the user's credentials.
+void SetRequestOptions(HINTERNET request, const DownloadOptions& options, bool extra_authority,
+                       bool proxy_authentication) {
     SetNumber(request, WINHTTP_OPTION_DISABLE_FEATURE,
-              WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION |
+              WINHTTP_DISABLE_COOKIES |
+                  (proxy_authentication ? 0 : WINHTTP_DISABLE_AUTHENTICATION) |
                   (options.fresh_connections ? WINHTTP_DISABLE_KEEP_ALIVE : 0));
     // Redirects are followed here, not by WinHTTP: Wine's follows one to
     // file: as a path on the same site.
@@ -427,8 +432,83 @@ bool OpenRequest(Exchange& exchange, const Address& address) {
     return true;
 }
 
+// Reads the short body of an answer that is followed: a request handle
+// closed before its body has been read takes its connection with it.
+void DropBody(Exchange& exchange, Limits& limits) {
+    Call& call = *exchange.call;
+    for (DWORD dropped = 0; dropped < kMaxDroppedBody; dropped += call.bytes()) {
+        if (ReadOnce(exchange.request.get(), call, limits) != 0 || call.bytes() == 0) {
+            return;
+        }
+    }
+}
+
+// The proxy asked who the user is: the user and password given with its
+// address answer, or for the system's proxy the signed-in user's own
+// credentials, as the office's single sign-on expects. False when there is
+// nothing to answer with.
+bool AnswerProxyChallenge(HINTERNET request, const ProxyServer& proxy, bool system_proxy) {
+    DWORD supported = 0;
+    DWORD first = 0;
+    DWORD target = 0;
+    if (!WinHttpQueryAuthSchemes(request, &supported, &first, &target)) {
+        return false;
+    }
+    if (proxy.HasCredentials()) {
+        const std::wstring user = Widen(proxy.user);
+        const std::wstring password = Widen(proxy.password);
+        for (DWORD scheme : {WINHTTP_AUTH_SCHEME_BASIC, WINHTTP_AUTH_SCHEME_DIGEST,
+                             WINHTTP_AUTH_SCHEME_NEGOTIATE, WINHTTP_AUTH_SCHEME_NTLM}) {
+            if ((supported & scheme) != 0) {
+                return WinHttpSetCredentials(request, WINHTTP_AUTH_TARGET_PROXY, scheme,
+                                             user.c_str(), password.c_str(), nullptr) != FALSE;
+            }
+        }
+        return false;
+    }
+    if (!system_proxy) {
+        return false;
+    }
+    SetNumber(request, WINHTTP_OPTION_AUTOLOGON_POLICY, WINHTTP_AUTOLOGON_SECURITY_LEVEL_LOW);
+    for (DWORD scheme : {WINHTTP_AUTH_SCHEME_NEGOTIATE, WINHTTP_AUTH_SCHEME_NTLM}) {
+        if ((supported & scheme) != 0) {
+            return WinHttpSetCredentials(request, WINHTTP_AUTH_TARGET_PROXY, scheme, nullptr,
+                                         nullptr, nullptr) != FALSE;
+        }
+    }
+    return false;
+}
+
+// Given before the request goes out, the proxy's user and password answer
+// its first challenge inside WinHTTP, without a round trip through here.
+void SetProxyCredentials(HINTERNET request, const ProxyServer& proxy) {
+    std::wstring user = Widen(proxy.user);
+    std::wstring password = Widen(proxy.password);
+    WinHttpSetOption(request, WINHTTP_OPTION_PROXY_USERNAME, user.data(),
+                     static_cast<DWORD>(user.size()));
+    WinHttpSetOption(request, WINHTTP_OPTION_PROXY_PASSWORD, password.data(),
+                     static_cast<DWORD>(password.size()));
+}
+
+DWORD SendAndReceive(const Call& call, HINTERNET request, Limits& limits) {
+    DWORD error =
+        Run(call, limits,
+            WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
+                               0, 0, reinterpret_cast<DWORD_PTR>(&call)));
+    if (error == 0) {
+        error = Run(call, limits, WinHttpReceiveResponse(request, nullptr));
+    }
+    return error;
+}
+
+// How the pages go: the proxy, if any, and whether it is the system's.
+struct Route {
+    std::optional<ProxyServer> proxy;
+    bool system_proxy = false;
+};
+
 Exchange SendOnce(HINTERNET internet, const Address& address, const DownloadOptions& options,
-                  bool extra_authority, Limits& limits) {
+                  bool extra_authority, const Route& route, Limits& limits) {
     Exchange exchange;
     exchange.connection.reset(WinHttpConnect(internet, address.host.c_str(), address.port, 0));
     if (exchange.connection == nullptr || !OpenRequest(exchange, address)) {
@@ -437,13 +517,16 @@ Exchange SendOnce(HINTERNET internet, const Address& address, const DownloadOpti
     }
     HINTERNET request = exchange.request.get();
     const Call& call = *exchange.call;
-    SetRequestOptions(request, options, extra_authority);
-    exchange.error =
-        Run(call, limits,
-            WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
-                               0, 0, reinterpret_cast<DWORD_PTR>(&call)));
-    if (exchange.error == 0) {
-        exchange.error = Run(call, limits, WinHttpReceiveResponse(request, nullptr));
+    SetRequestOptions(request, options, extra_authority, route.proxy.has_value());
+    if (route.proxy && route.proxy->HasCredentials()) {
+        SetProxyCredentials(request, *route.proxy);
+    }
+    exchange.error = SendAndReceive(call, request, limits);
+    // Asked once: a proxy that refuses the answer refuses the user.
+    if (exchange.error == 0 && route.proxy && StatusOf(request) == 407 &&
+        AnswerProxyChallenge(request, *route.proxy, route.system_proxy)) {
+        DropBody(exchange, limits);
+        exchange.error = SendAndReceive(call, request, limits);
     }
     return exchange;
 }
@@ -471,17 +554,6 @@ Status ReadBody(Exchange& exchange, long long announced, Answer& answer, Limits&
         }
         if (call.bytes() == 0 || !answer.TakeBody(call.buffer(), call.bytes())) {
             return {};
-        }
-    }
-}
-
-// Reads the short body of an answer that is followed: a request handle
-// closed before its body has been read takes its connection with it.
-void DropBody(Exchange& exchange, Limits& limits) {
-    Call& call = *exchange.call;
-    for (DWORD dropped = 0; dropped < kMaxDroppedBody; dropped += call.bytes()) {
-        if (ReadOnce(exchange.request.get(), call, limits) != 0 || call.bytes() == 0) {
-            return;
         }
     }
 }
@@ -564,11 +636,65 @@ DownloadResult ReadAnswer(Exchange& exchange, const std::string& url, long statu
     return Finish(answer, url, status, std::move(transfer), limits, page_file);
 }
 
-Internet OpenInternet(const DownloadOptions& options) {
-    // No proxy of the system: the site is always reached directly.
-    Internet internet(WinHttpOpen(Widen(kUserAgent).c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY,
-                                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
-                                  WINHTTP_FLAG_ASYNC));
+// The proxy for url, or none.
+Route RouteFor(const ProxyChoice& choice, const std::string& url) {
+    switch (choice.mode) {
+        case ProxyMode::kNamed:
+            return {choice.server, false};
+        case ProxyMode::kSystem:
+            return {SystemProxyFor(url), true};
+        case ProxyMode::kDirect:
+            break;
+    }
+    return {};
+}
+
+// A failure through a proxy that is the proxy's: it could not be found or
+// reached. WinHTTP resolves only the proxy's name when there is one.
+Error ThroughProxy(Error error, const Route& route) {
+    if (route.proxy && (error.system_code == ERROR_WINHTTP_CANNOT_CONNECT ||
+                        error.system_code == ERROR_WINHTTP_NAME_NOT_RESOLVED)) {
+        error.kind = ErrorKind::kProxyUnreachable;
+        error.detail = route.proxy->Shown();
+    }
+    return error;
+}
+
+// The TLS session with the site stands: an answer on it is the site's.
+bool TunnelOpen(HINTERNET request) {
+    const CERT_CONTEXT* certificate = nullptr;
+    DWORD size = sizeof certificate;
+    if (!WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size) ||
+        certificate == nullptr) {
+        return false;
+    }
+    CertFreeCertificateContext(certificate);
+    return true;
+}
+
+// The proxy's own refusal (407) or gateway failure (502, 504): on a plain
+// request, or on a secure one whose tunnel never opened. Through a proxy
+// the site's own 502 on plain http looks the same, and is taken for the
+// proxy's, by far the likelier.
+std::optional<ErrorKind> ProxyStatus(long status, HINTERNET request, bool secure) {
+    if (status != 407 && status != 502 && status != 504) {
+        return std::nullopt;
+    }
+    if (secure && TunnelOpen(request)) {
+        return std::nullopt;
+    }
+    return status == 407 ? ErrorKind::kProxyAuth : ErrorKind::kProxyFailed;
+}
+
+Internet OpenInternet(const DownloadOptions& options, const Route& route) {
+    const std::wstring proxy_name =
+        route.proxy ? Widen(route.proxy->host + ":" + std::to_string(route.proxy->port))
+                    : std::wstring();
+    Internet internet(
+        WinHttpOpen(Widen(kUserAgent).c_str(),
+                    route.proxy ? WINHTTP_ACCESS_TYPE_NAMED_PROXY : WINHTTP_ACCESS_TYPE_NO_PROXY,
+                    route.proxy ? proxy_name.c_str() : WINHTTP_NO_PROXY_NAME,
+                    WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
     if (internet != nullptr && WinHttpSetStatusCallback(internet.get(), OnStatus,
                                                         WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
                                                             WINHTTP_CALLBACK_FLAG_HANDLES,
@@ -595,6 +721,7 @@ struct Downloader::Session {
                           PageFile& page_file, const DownloadOptions& options);
 
     Internet internet;
+    Route route;
     Certificate authority;  // the extra one of ca_file, if any
     // A request has been answered on this session, so a connection may be
     // kept in its pool.
@@ -611,13 +738,13 @@ Result<Exchange> Downloader::Session::Send(const std::string& address, const std
         return Error{kind, url, parts.error().system_text, parts.error().system_code};
     }
     const bool extra = authority != nullptr && parts.value().secure;
-    Exchange exchange = SendOnce(internet.get(), parts.value(), options, extra, limits);
+    Exchange exchange = SendOnce(internet.get(), parts.value(), options, extra, route, limits);
     if (exchange.error != 0 && LostOnKeptConnection(exchange.error) && answered_before &&
         !limits.stopped) {
-        exchange = SendOnce(internet.get(), parts.value(), options, extra, limits);
+        exchange = SendOnce(internet.get(), parts.value(), options, extra, route, limits);
     }
     if (exchange.error != 0) {
-        return FailureOf(exchange.error, url);
+        return ThroughProxy(FailureOf(exchange.error, url), route);
     }
     answered_before = true;
     if (extra && !ChainTrusted(exchange.request.get(), authority.get())) {
@@ -636,6 +763,14 @@ DownloadResult Downloader::Session::Follow(const std::string& url, Answer& answe
         }
         HINTERNET request = exchange.value().request.get();
         const long status = StatusOf(request);
+        if (const std::optional<ErrorKind> kind =
+                route.proxy ? ProxyStatus(status, request, StartsWithIgnoreCase(current, "https:"))
+                            : std::nullopt) {
+            DropBody(exchange.value(), limits);
+            static_cast<void>(Finish(answer, url, 0, {}, limits, page_file));
+            return ProxyFailed(Error{*kind, route.proxy->Shown(), "HTTP " + std::to_string(status)},
+                               page_file);
+        }
         const std::optional<std::wstring> location = HeaderText(request, WINHTTP_QUERY_LOCATION);
         if (!IsFollowed(status, location && !location->empty())) {
             return ReadAnswer(exchange.value(), url, status, answer, limits, page_file);
@@ -664,7 +799,8 @@ DownloadResult Downloader::Fetch(const std::string& url, PageFile& page_file,
     Answer answer(page_file, page_copy, options_.max_page_bytes);
     if (session_ == nullptr || options_.fresh_connections) {
         auto session = std::make_unique<Session>();
-        session->internet = OpenInternet(options_);
+        session->route = RouteFor(options_.proxy, url);
+        session->internet = OpenInternet(options_, session->route);
         if (session->internet == nullptr) {
             return answer.End(url, 0, FailureOf(GetLastError(), url), page_file);
         }

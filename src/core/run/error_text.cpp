@@ -10,6 +10,23 @@
 #include <cstdio>
 
 namespace palvenor {
+namespace {
+
+// The sentence for a site lost through the proxy's fault, or null.
+const char* ProxyLostFormat(ErrorKind kind) {
+    switch (kind) {
+        case ErrorKind::kProxyUnreachable:
+            return msg::kProxyUnreachableLostFormat;
+        case ErrorKind::kProxyFailed:
+            return msg::kProxyFailedLostFormat;
+        case ErrorKind::kProxyAuth:
+            return msg::kProxyAuthLostFormat;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
 
 const char* ErrorMessage(ErrorKind kind) {
     switch (kind) {
@@ -69,6 +86,12 @@ const char* ErrorMessage(ErrorKind kind) {
             return msg::kPreviousOtherSite;
         case ErrorKind::kPreviousChanged:
             return msg::kPreviousChanged;
+        case ErrorKind::kProxyUnreachable:
+            return msg::kErrorProxyUnreachable;
+        case ErrorKind::kProxyFailed:
+            return msg::kErrorProxyFailed;
+        case ErrorKind::kProxyAuth:
+            return msg::kErrorProxyAuth;
         case ErrorKind::kPageNotUnderstood:
             return msg::kErrorPageNotUnderstood;
         case ErrorKind::kUnexpected:
@@ -96,6 +119,9 @@ std::string DescribeKeptBeside(const std::string& new_file) {
 }
 
 std::string DescribeSiteLost(const Error& error) {
+    if (const char* format = ProxyLostFormat(error.kind)) {
+        return Formatted(format, VisibleText(error.detail).c_str());
+    }
     char text[512];
     std::snprintf(text, sizeof text, msg::kSiteLostFormat, VisibleText(error.detail).c_str(),
                   ErrorMessage(error.kind));

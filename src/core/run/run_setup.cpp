@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/base/messages.h"
+#include "core/base/text_format.h"
 #include "core/base/whole_number.h"
 #include "core/config/paths.h"
 #include "core/config/settings.h"
@@ -48,6 +49,34 @@ Result<std::string> CheckSiteBase(const FoundSiteBase& found, const std::string&
                        ? settings_path
                        : found.value + "（" + found.origin + "）";
     return error;
+}
+
+Result<ProxyChoice> ResolveProxy(const std::optional<std::string>& explicit_value,
+                                 const std::string& settings_path) {
+    if (explicit_value) {
+        Result<ProxyChoice> choice = ParseProxyChoice(*explicit_value);
+        if (!choice) {
+            return Error{ErrorKind::kBadArgument,
+                         Formatted(msg::kProxyOptionInvalidFormat, choice.error().detail.c_str()),
+                         {}};
+        }
+        return choice;
+    }
+    const std::string setting = LoadProxySetting(settings_path);
+    Result<ProxyChoice> choice = ParseProxyChoice(setting);
+    if (!choice) {
+        return Error{ErrorKind::kBadArgument,
+                     Formatted(msg::kProxySettingInvalidFormat, settings_path.c_str(),
+                               choice.error().detail.c_str()),
+                     {}};
+    }
+    if (choice->server.HasCredentials()) {
+        return Error{ErrorKind::kBadArgument,
+                     Formatted(msg::kProxySettingCredentialsFormat, settings_path.c_str(),
+                               choice->server.Shown().c_str()),
+                     {}};
+    }
+    return choice;
 }
 
 std::optional<std::chrono::milliseconds> DelayFromEnvironment() {
@@ -160,13 +189,7 @@ Result<RunConfig> AssembleResume(const RunInputs& inputs, const std::string& set
     return config;
 }
 
-}  // namespace
-
-Result<RunConfig> AssembleRun(const RunInputs& inputs) {
-    const std::string settings_path = DefaultSettingsPath();
-    if (inputs.resume) {
-        return AssembleResume(inputs, settings_path);
-    }
+Result<RunConfig> AssembleFresh(const RunInputs& inputs, const std::string& settings_path) {
     std::vector<int> areas = inputs.areas ? *inputs.areas : LoadAreaTicks(settings_path);
     if (areas.empty()) {
         return Error{ErrorKind::kNoAreaSelected, {}, {}};
@@ -188,6 +211,22 @@ Result<RunConfig> AssembleRun(const RunInputs& inputs) {
     }
     config.areas = std::move(areas);
     config.site_base = *std::move(site_base);
+    return config;
+}
+
+}  // namespace
+
+Result<RunConfig> AssembleRun(const RunInputs& inputs) {
+    const std::string settings_path = DefaultSettingsPath();
+    Result<ProxyChoice> proxy = ResolveProxy(inputs.proxy, settings_path);
+    if (!proxy) {
+        return proxy.error();
+    }
+    Result<RunConfig> config = inputs.resume ? AssembleResume(inputs, settings_path)
+                                             : AssembleFresh(inputs, settings_path);
+    if (config) {
+        config->download.proxy = *std::move(proxy);
+    }
     return config;
 }
 

@@ -44,6 +44,8 @@ struct RunInputs {
     // Write the change report beside the output when a previous file is
     // compared.
     bool change_report = true;
+    // As ParseProxyChoice reads it; nullopt: Proxy in kst.ini.
+    std::optional<std::string> proxy = std::nullopt;
 };
 
 // Where a site address was found, in the order ResolveSiteBase looks.
@@ -70,6 +72,13 @@ Result<std::string> ResolveSiteBase(const std::optional<std::string>& explicit_v
                                     const std::string& settings_path);
 // The same check of an address already found.
 Result<std::string> CheckSiteBase(const FoundSiteBase& found, const std::string& settings_path);
+
+// The proxy from explicit_value, else from Proxy in the settings file, where
+// a user name and password are refused: a file anyone may read or copy is
+// no place for a password. Fails with ErrorKind::kBadArgument, its detail the
+// sentence for the user, without any user or password.
+Result<ProxyChoice> ResolveProxy(const std::optional<std::string>& explicit_value,
+                                 const std::string& settings_path);
 
 // PALVENOR_DELAY_MS when it holds a whole number of milliseconds within
 // [0, RunConfig::kMaxDelayMs]; nullopt otherwise.

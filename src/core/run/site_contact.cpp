@@ -15,6 +15,9 @@ bool Unanswered(const DownloadResult& attempt) {
         case ErrorKind::kTls:
         case ErrorKind::kTimedOut:
         case ErrorKind::kNetwork:
+        case ErrorKind::kProxyUnreachable:
+        case ErrorKind::kProxyFailed:
+        case ErrorKind::kProxyAuth:
             return true;
         default:
             return false;
@@ -29,9 +32,15 @@ bool NeverSent(const DownloadResult& attempt) {
            attempt.transfer.error().kind == ErrorKind::kBadArgument;
 }
 
+// A proxy that refuses the user will refuse the same user again.
 bool HopelessBeforeAnyAnswer(ErrorKind kind) {
     return kind == ErrorKind::kNameNotFound || kind == ErrorKind::kTls ||
-           kind == ErrorKind::kTimedOut;
+           kind == ErrorKind::kTimedOut || kind == ErrorKind::kProxyAuth;
+}
+
+bool IsProxyFailure(ErrorKind kind) {
+    return kind == ErrorKind::kProxyUnreachable || kind == ErrorKind::kProxyFailed ||
+           kind == ErrorKind::kProxyAuth;
 }
 
 }  // namespace
@@ -71,7 +80,9 @@ void SiteContact::NotePage(const DownloadResult& last) {
 }
 
 void SiteContact::GiveUp(const Error& error) {
-    lost_ = Error{error.kind, host_, error.system_text, error.system_code};
+    // Through a failing proxy, the proxy is what the user must look at.
+    lost_ = Error{error.kind, IsProxyFailure(error.kind) ? error.detail : host_, error.system_text,
+                  error.system_code};
 }
 
 std::string SiteHost(const std::string& site_base) {

@@ -31,7 +31,8 @@ public:
     void NotePage(const DownloadResult& last);
 
     // Why the site was given up: the kind of the last failure, the host as
-    // detail and the system's words.
+    // detail (the proxy's address when the proxy failed) and the system's
+    // words.
     const std::optional<Error>& Lost() const { return lost_; }
 
 private:

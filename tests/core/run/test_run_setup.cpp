@@ -159,5 +159,59 @@ TEST_F(RunSetupTest, PauseIsGivenOrTakenFromTheEnvironment) {
     }
 }
 
+// The proxy: the option wins over kst.ini, and kst.ini keeps no password. A
+// refusal names the setting and never repeats the user or password.
+TEST_F(RunSetupTest, ProxyComesFromTheOptionElseTheSettingsWithoutAPassword) {
+    const struct {
+        std::optional<std::string> option;
+        const char* setting;  // null: no Proxy line
+        bool runs;
+        ProxyMode mode;
+        std::string shown = {};
+        std::string refusal_part = {};
+    } cases[] = {
+        {std::nullopt, nullptr, true, ProxyMode::kDirect},
+        {std::nullopt, "", true, ProxyMode::kDirect},
+        {std::nullopt, "system", true, ProxyMode::kSystem},
+        {std::nullopt, "none", true, ProxyMode::kDirect},
+        {std::nullopt, "http://127.0.0.1:3128", true, ProxyMode::kNamed, "http://127.0.0.1:3128"},
+        {std::nullopt, "http://taro:hidden@127.0.0.1:3128", false, ProxyMode::kDirect, "",
+         "[Config] Proxy にはユーザー名とパスワードを書けません（http://127.0.0.1:3128）"},
+        {std::nullopt, "ftp://127.0.0.1:21", false, ProxyMode::kDirect, "",
+         "[Config] Proxy を読み取れません: ftp://127.0.0.1:21"},
+        {"none", "system", true, ProxyMode::kDirect},
+        {"", "http://127.0.0.1:3128", true, ProxyMode::kDirect},
+        {"system", "http://127.0.0.1:3128", true, ProxyMode::kSystem},
+        // The command line may carry a password for the one run.
+        {"http://taro:hidden@127.0.0.1:8080", "system", true, ProxyMode::kNamed,
+         "http://127.0.0.1:8080"},
+        {"http://taro:hidden@127.0.0.1:99999", nullptr, false, ProxyMode::kDirect, "",
+         "--proxy の値を読み取れません: http://127.0.0.1:99999"},
+        // A malformed option fails even when the setting would do.
+        {"proxy here", "system", false, ProxyMode::kDirect, "", "--proxy の値を読み取れません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option.value_or("(no option)") + " / " + (c.setting ? c.setting : "(none)"));
+        WriteFile(settings_, std::string("[Config]\r\nArea=0010\r\n") +
+                                 (c.setting ? "Proxy=" + std::string(c.setting) + "\r\n" : ""));
+        RunInputs inputs{"http://127.0.0.1:1", std::nullopt, "out.csv", std::nullopt};
+        inputs.proxy = c.option;
+        const Result<RunConfig> config = AssembleRun(inputs);
+        ASSERT_EQ(config.ok(), c.runs) << (config ? "" : config.error().detail);
+        if (!c.runs) {
+            EXPECT_EQ(config.error().kind, ErrorKind::kBadArgument);
+            EXPECT_NE(config.error().detail.find(c.refusal_part), std::string::npos)
+                << config.error().detail;
+            EXPECT_EQ(config.error().detail.find("hidden"), std::string::npos);
+            EXPECT_EQ(config.error().detail.find("taro"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(config->download.proxy.mode, c.mode);
+        if (c.mode == ProxyMode::kNamed) {
+            EXPECT_EQ(config->download.proxy.server.Shown(), c.shown);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace palvenor::test

@@ -14,12 +14,27 @@ namespace {
 // One attempt: 'A' answered (200), 'E' answered with an error status, 'R'
 // refused, 'T' timed out, 'N' name not found, 'S' TLS failed, 'C' cut short
 // after the headers, 'G' got nothing (closed before a status line), 'B' an
-// address the transport refused. '|' ends a page (its last attempt is the
-// one before).
+// address the transport refused; through a proxy, 'P' the proxy refused the
+// connection, 'F' it could not reach the site, 'K' it refused the user. '|' ends a page (its last
+// attempt is the one before).
+constexpr char kProxy[] = "http://127.0.0.9:3128";
+
 DownloadResult Attempt(char c) {
     DownloadResult result;
     const auto fail = [&result](ErrorKind kind) { result.transfer = Error{kind, "u", "why"}; };
+    const auto proxy_fail = [&result](ErrorKind kind) {
+        result.transfer = Error{kind, kProxy, "why"};
+    };
     switch (c) {
+        case 'P':
+            proxy_fail(ErrorKind::kProxyUnreachable);
+            break;
+        case 'F':
+            proxy_fail(ErrorKind::kProxyFailed);
+            break;
+        case 'K':
+            proxy_fail(ErrorKind::kProxyAuth);
+            break;
         case 'A':
             result.http_status = 200;
             break;
@@ -83,6 +98,13 @@ TEST(SiteContactTest, GivesUpWhenItShould) {
         // ... and say nothing of it: they neither count nor break a count.
         {"A|RRR|RRR|B|RRR|RRR|RRR|", 17, ErrorKind::kCannotConnect},
         {"RR|B|R|", 4, ErrorKind::kCannotConnect},
+        // A failing proxy counts as no answer, and is what the loss names.
+        {"PPP|", 3, ErrorKind::kProxyUnreachable},
+        {"FFF|", 3, ErrorKind::kProxyFailed},
+        {"FFA|FFA|", 0, {}},
+        {"A|FFF|FFF|FFF|FFF|FFF|", 16, ErrorKind::kProxyFailed},
+        {"A|PPP|RRR|FFF|PPP|FFF|", 16, ErrorKind::kProxyFailed},
+        {"K|", 1, ErrorKind::kProxyAuth},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attempts);
@@ -107,7 +129,9 @@ TEST(SiteContactTest, GivesUpWhenItShould) {
         EXPECT_EQ(given_up_after, c.given_up_after);
         if (c.given_up_after > 0) {
             ASSERT_TRUE(contact.Lost());
-            EXPECT_EQ(*contact.Lost(), (Error{c.kind, "127.0.0.1:1", "why"}));
+            const bool proxy = c.kind == ErrorKind::kProxyUnreachable ||
+                               c.kind == ErrorKind::kProxyFailed || c.kind == ErrorKind::kProxyAuth;
+            EXPECT_EQ(*contact.Lost(), (Error{c.kind, proxy ? kProxy : "127.0.0.1:1", "why"}));
         } else {
             EXPECT_FALSE(contact.Lost());
         }
