@@ -82,8 +82,10 @@ int ExitCodeFor(const RunOutcome& outcome) {
     if (outcome.stopped) {
         return kExitStopped;
     }
+    // A new file kept beside the previous one is not where the caller asked
+    // for it: a script must not take the previous file for the new one.
     if (outcome.failed_pages > 0 || outcome.failed_writes > 0 || outcome.error ||
-        outcome.site_lost || outcome.layout_changed) {
+        outcome.site_lost || outcome.layout_changed || outcome.kept_beside) {
         return kExitIncomplete;
     }
     return kExitDone;

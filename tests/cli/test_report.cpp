@@ -88,6 +88,12 @@ std::vector<ReportCase> Cases() {
     redesigned.layout_changed = Error{ErrorKind::kPageNotUnderstood, "http://127.0.0.1:1/l", {}};
     RunOutcome mostly_empty = Opened(4);
     mostly_empty.empty_fields = {4, 1, 3};
+    RunOutcome compared = Opened(9);
+    compared.changes = ChangeSummary{{2, 1, 3, 4}, "/x/弁理士一覧_変更.csv", 5};
+    RunOutcome unreported = Opened(9);
+    unreported.changes = ChangeSummary{{2, 1, 0, 0}, "", 0};
+    RunOutcome kept_beside = compared;
+    kept_beside.kept_beside = "/x/弁理士一覧_更新中.csv";
     RunOutcome broke_off = Opened(1);
     broke_off.error = Error{ErrorKind::kUnexpected, "", "bad_alloc"};
     return {
@@ -168,6 +174,26 @@ std::vector<ReportCase> Cases() {
          {"4 件を"},
          {"palvenor-cli: 4 件のレコードのうち 3 件で「弁理士名」が空です。"}},
         {"run broke off", broke_off, 3, {"1 件を"}, {"bad_alloc"}},
+        {"compared with a previous file",
+         compared,
+         0,
+         {"palvenor-cli: 追加 2 件、削除 1 件、変更 3 件、未確認 4 件（変更の一覧: "
+          "/x/弁理士一覧_変更.csv）\n",
+          "5 件は前回のファイルから引き継ぎました"},
+         {}},
+        {"compared, no report asked for",
+         unreported,
+         0,
+         {"palvenor-cli: 追加 2 件、削除 1 件、変更 0 件、未確認 0 件\n"},
+         {},
+         {"変更の一覧", "引き継ぎました"}},
+        // The file asked for still holds the previous month.
+        {"new file kept beside the previous one",
+         kept_beside,
+         3,
+         {"9 件を /x/弁理士一覧_更新中.csv に保存しました。",
+          "新しいファイルは /x/弁理士一覧_更新中.csv に保存しました。"},
+         {}},
     };
 }
 

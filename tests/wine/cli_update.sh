@@ -72,6 +72,7 @@ touch "$work/release"
 wait "$holder_pid" || true
 holder_pid=""
 echo "held: exit $status; $(cat "$work/held.out")"
+[ "$status" = 3 ] || { echo "a replace refused must not end as a success" >&2; exit 1; }
 cmp "$work/win/$file" "$work/month0.csv"
 cmp "$work/win/取得 結果/弁理士一覧_更新中.csv" "$work/linux/$file"
 grep -q '弁理士一覧_更新中.csv' "$work/held.out"
