@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "core/base/messages.h"
+#include "core/run/book_reader.h"
 #include "core/run/excel_book.h"
-#include "core/run/file_areas.h"
 #include "core/run/quoted_field.h"
 #include "core/run/result_file.h"
 #include "core/system/file_names.h"
@@ -21,6 +21,7 @@ namespace {
 // failed write rather than a search without end.
 constexpr int kMostReportNames = 100;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kZipSignature = "PK\x03\x04";
 
 std::string ChangedColumns(const Record& before, const Record& after) {
     std::string names;
@@ -33,8 +34,13 @@ std::string ChangedColumns(const Record& before, const Record& after) {
     return names;
 }
 
-// The header line's names, in UTF-8, whichever text the file is in.
+// The header's names, in UTF-8, whichever form the file is in.
 std::vector<std::string> FirstLineNames(std::string_view text) {
+    if (text.starts_with(kZipSignature)) {
+        const std::optional<std::vector<BookRow>> rows =
+            FirstSheetRows(text, ChangeReportColumns().size());
+        return rows && !rows->empty() ? rows->front() : std::vector<std::string>{};
+    }
     const bool utf8 = text.starts_with(kByteOrderMark);
     if (utf8) {
         text.remove_prefix(kByteOrderMark.size());
@@ -131,26 +137,15 @@ std::vector<std::string> ChangeReportColumns() {
     return names;
 }
 
-bool IsChangeReport(const std::string& path, const std::string& file_areas_path) {
+bool IsChangeReport(const std::string& path) {
     std::string text;
-    if (!LoadText(path, text).ok()) {
-        return false;
-    }
-    if (FirstLineNames(text) == ChangeReportColumns()) {
-        return true;
-    }
-    if (file_areas_path.empty()) {
-        return false;
-    }
-    const std::optional<std::uint64_t> hash = HashOfFile(path);
-    return hash && AreasOfFile(file_areas_path, FullPath(path), *hash).has_value();
+    return LoadText(path, text).ok() && FirstLineNames(text) == ChangeReportColumns();
 }
 
-std::string ChangeReportPathFor(const std::string& output_path,
-                                const std::string& file_areas_path) {
+std::string ChangeReportPathFor(const std::string& output_path) {
     for (int number = 1; number <= kMostReportNames; ++number) {
         std::string path = NameBeside(output_path, msg::kChangeReportSuffix, number);
-        if (!FileExists(path) || IsChangeReport(path, file_areas_path)) {
+        if (!FileExists(path) || IsChangeReport(path)) {
             return path;
         }
     }

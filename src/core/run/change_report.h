@@ -51,13 +51,12 @@ std::vector<std::string> ChangeReportColumns();
 // Where the report of the output goes: <stem>_変更<ext> beside it, unless a
 // file there is not a report (IsChangeReport): then <stem>_変更 (2)<ext>
 // and so on. Empty when every name up to the last tried is taken.
-std::string ChangeReportPathFor(const std::string& output_path, const std::string& file_areas_path);
+std::string ChangeReportPathFor(const std::string& output_path);
 
-// Whether the file at path is a report: it starts with the report's header
-// line, in either CSV text, or (an Excel book, whose cells are not read
-// here) the per-user record of finished files (file_areas.h) remembers it
-// with these very bytes.
-bool IsChangeReport(const std::string& path, const std::string& file_areas_path);
+// Whether the file at path is a report: it starts with the report's header,
+// in either CSV text or as the first row of an Excel book (one a
+// spreadsheet program saved again too).
+bool IsChangeReport(const std::string& path);
 
 // Writes the report at path in form; the Excel book is made of a UTF-8
 // records file written at scratch_path first and removed after.

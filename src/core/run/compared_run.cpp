@@ -97,8 +97,7 @@ void ReportChanges(RunContext& run, const Comparison& comparison) {
         CompareWithPrevious(previous.file.records, comparison.listed, comparison.drop_unlisted);
     ChangeSummary summary{changes.counts, {}, run.reused};
     if (previous.change_report) {
-        const std::string path =
-            ChangeReportPathFor(run.config.output_path, run.config.file_areas_path);
+        const std::string path = ChangeReportPathFor(run.config.output_path);
         // Every name taken by a file of the user's is a report that cannot
         // be written.
         Status written =
@@ -110,14 +109,6 @@ void ReportChanges(RunContext& run, const Comparison& comparison) {
                                     SideFilePathFor(run.config.journal_folder, FullPath(path)));
         if (written.ok()) {
             summary.report_path = path;
-            // A book's header is not read back: the record of finished files
-            // is what tells a later run that the book is its own report.
-            if (run.config.form == FileForm::kXlsx && !run.config.file_areas_path.empty()) {
-                if (const std::optional<std::uint64_t> hash = HashOfFile(path)) {
-                    static_cast<void>(RememberFile(run.config.file_areas_path, FullPath(path),
-                                                   *hash, run.config.areas));
-                }
-            }
         }
         CountWrite(run, std::move(written));
     }

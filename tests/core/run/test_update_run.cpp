@@ -357,6 +357,28 @@ TEST_F(UpdateRunTest, BookUpdatedFromACsv) {
     EXPECT_EQ(ReadFile(folder_ + "/弁理士一覧_変更.xlsx").substr(0, 2), "PK");
     ASSERT_TRUE(outcome.changes);
     EXPECT_EQ(outcome.changes->counts.added, static_cast<int>(expected.added_entries));
+
+    // The book read back as the next run's previous file: the same month
+    // again changes nothing, takes every record over, and the report book
+    // is known for the program's own and replaced under its name.
+    const std::string book = folder_ + "/弁理士一覧.xlsx";
+    const Result<PreviousFile> before = ReadPreviousFile(book, site_->BaseUrl());
+    ASSERT_TRUE(before.ok());
+    ASSERT_FALSE(before.value().records.empty());
+    RunInputs again = Inputs(book, AllAreas(), FileForm::kXlsx);
+    again.previous_path = book;
+    again.update = true;
+    const RunOutcome same = Run(again);
+    ASSERT_TRUE(same.changes);
+    EXPECT_EQ(same.changes->counts, ChangeCounts{});
+    EXPECT_EQ(same.changes->reused, static_cast<int>(before.value().records.size()));
+    EXPECT_EQ(same.changes->report_path, folder_ + "/弁理士一覧_変更.xlsx");
+    const Result<PreviousFile> after = ReadPreviousFile(book, site_->BaseUrl());
+    ASSERT_TRUE(after.ok());
+    ASSERT_EQ(after.value().records.size(), before.value().records.size());
+    for (size_t i = 0; i < after.value().records.size(); ++i) {
+        EXPECT_EQ(after.value().records[i].values, before.value().records[i].values) << i;
+    }
 }
 
 // A list that fails leaves its area's entries unknown: nothing is dropped,
