@@ -1,6 +1,7 @@
 #include "core/run/compared_run.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/base/messages.h"
 #include "core/config/areas.h"
@@ -39,15 +40,19 @@ bool CoversPreviousAreas(const RunConfig& config) {
 }
 
 // The first records of the file the run wrote: those of listed entries,
-// before any kept one; and the entries whose detail page failed.
-ListedEntries ReadListed(RunContext& run, int listed_records) {
-    ListedEntries listed;
+// before any kept one; and the entries whose detail page failed. The file
+// cannot be read back: nothing can be compared, and the run ends as on a
+// failed write, which it can go on from.
+std::optional<ListedEntries> ReadListed(RunContext& run, int listed_records) {
     Result<PreviousFile> written = ReadPreviousFile(RecordsPath(run.config), run.config.site_base);
-    if (written) {
-        const auto count =
-            std::min(static_cast<size_t>(std::max(listed_records, 0)), written->records.size());
-        listed.records.assign(written->records.begin(), written->records.begin() + count);
+    if (!written) {
+        CountWrite(run, written.error());
+        return std::nullopt;
     }
+    ListedEntries listed;
+    const auto count =
+        std::min(static_cast<size_t>(std::max(listed_records, 0)), written->records.size());
+    listed.records.assign(written->records.begin(), written->records.begin() + count);
     for (const PageFailure& failure : run.outcome.page_failures) {
         if (std::optional<EntryIdentity> identity = IdentityInAddress(failure.address)) {
             listed.failed.insert(*std::move(identity));
@@ -67,7 +72,13 @@ void NoteStop(RunContext& run) {
 
 bool WriteKeptRecords(RunContext& run, Comparison& comparison) {
     const auto kept_before = static_cast<size_t>(run.position.entries_done);
-    comparison.listed = ReadListed(run, run.outcome.records - static_cast<int>(kept_before));
+    std::optional<ListedEntries> listed =
+        ReadListed(run, run.outcome.records - static_cast<int>(kept_before));
+    if (!listed) {
+        NoteStop(run);
+        return false;
+    }
+    comparison.listed = *std::move(listed);
     comparison.unlisted = UnlistedRecords(run.config.previous->file.records, comparison.listed);
     comparison.drop_unlisted = CoversPreviousAreas(run.config) && !AnyListFailed(run.outcome);
     if (comparison.drop_unlisted) {
