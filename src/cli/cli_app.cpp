@@ -69,8 +69,8 @@ int RunAndReport(const CliOptions& options, RunConfig config) {
     const RunOutcome outcome = Execute(config, host);
     display.Clear();
     PrintSummary(outcome, config.output_path, stdout, stderr);
-    if (outcome.site_lost && config.download.proxy.mode == ProxyMode::kDirect &&
-        SystemProxyConfigured()) {
+    if (outcome.site_lost && ProxyMightReach(*outcome.site_lost) &&
+        config.download.proxy.mode == ProxyMode::kDirect && SystemProxyConfigured()) {
         PrintMessage(stderr, text::kTryProxySystem);
     }
     RunEnded();

@@ -19,8 +19,8 @@ bool RunWentDirect() {
 
 FollowUpOffer ProxyFollowUp::Consider(const EndFacts& facts) const {
     const RunOutcome& outcome = facts.outcome;
-    if (!outcome.output_opened || !outcome.site_lost || ProxyQuestionDeclined() ||
-        !RunWentDirect() || !SystemProxyConfigured()) {
+    if (!outcome.output_opened || !outcome.site_lost || !ProxyMightReach(*outcome.site_lost) ||
+        ProxyQuestionDeclined() || !RunWentDirect() || !SystemProxyConfigured()) {
         return {};
     }
     return {{}, msg::kProxyQuestion, msg::kProxyCaption};

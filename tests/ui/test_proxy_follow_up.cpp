@@ -128,6 +128,12 @@ TEST_F(ProxyFollowUpTest, AskedOnlyAfterADirectRunLostItsSiteWhileAProxyIsSetUp)
          Lost(ErrorKind::kProxyUnreachable, "http://127.0.0.1:3128"), false},
         {"the run went through a named proxy", "https_proxy", "Proxy=http://127.0.0.1:3128\r\n",
          Lost(ErrorKind::kProxyFailed, "http://127.0.0.1:3128"), false},
+        {"name not found", "https_proxy", "", Lost(ErrorKind::kNameNotFound, "example.invalid"),
+         true},
+        // A proxy changes nothing about a certificate or the site's answers.
+        {"certificate not trusted", "https_proxy", "", Lost(ErrorKind::kTls, "127.0.0.1:9"), false},
+        {"the site answered with errors", "https_proxy", "",
+         Lost(ErrorKind::kHttpStatus, "127.0.0.1:9"), false},
         {"pages failed, the site was not lost", "https_proxy", "", finished, false},
     };
     for (const auto& c : cases) {

@@ -247,4 +247,15 @@ std::optional<ProxyServer> EnvironmentProxyFor(const std::string& url,
     return *std::move(server);
 }
 
+bool ProxyMightReach(const Error& site_lost) {
+    switch (site_lost.kind) {
+        case ErrorKind::kCannotConnect:
+        case ErrorKind::kNameNotFound:
+        case ErrorKind::kTimedOut:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace palvenor

@@ -57,4 +57,10 @@ std::optional<ProxyServer> EnvironmentProxyFor(const std::string& url,
 // settings; elsewhere one of the proxy variables of the environment.
 bool SystemProxyConfigured();
 
+// Whether a site lost this way, on a direct connection, may be reachable
+// through a proxy: the connection or the name look-up failed, or nothing
+// answered in time. A certificate that cannot be trusted or an answer of
+// the site's own is no matter of the way out.
+bool ProxyMightReach(const Error& site_lost);
+
 }  // namespace palvenor
