@@ -4,8 +4,8 @@
 # opens on the default type with 弁理士一覧.csv; 「Excel ブック (*.xlsx)」
 # picked and the name's extension taken off, Save gives 弁理士一覧.xlsx and
 # the per-user state file remembers xlsx; the next dialog opens on that type
-# with 弁理士一覧.xlsx, and saving over that file asks the overwrite question
-# about 弁理士一覧.xlsx.
+# with 弁理士一覧.xlsx, and saving over that book asks the window's update
+# question (the dialog's overwrite question is gui_run.sh's).
 # Run under xvfb-run, with WINEPREFIX set.
 #   gui_save_type.sh PALVENOR_EXE WIN_PROBE_EXE LINUX_BUILD_DIR
 set -euo pipefail
@@ -93,7 +93,10 @@ tr -d '\r' <"$state" | grep -qx 'FileForm=xlsx' || fail "the state file: $(cat "
 echo "saved as $saved; the state file: $(tr -d '\r' <"$state" | paste -sd' ')"
 
 # --- The next dialog opens on the type picked, with the name in its
-# extension; saving over that file asks about it, No back to the dialog.
+# extension; saving over that book, a result file of this site, asks the
+# window's update question, not the dialog's overwrite question, and
+# Cancel leaves the book as it was.
+cp "$work/保存 先/弁理士一覧.xlsx" "$work/book-before.xlsx"
 focus "$window"
 xdotool key alt+r
 wait_for 30 window_named "$save_title" || fail "no second save dialog"
@@ -104,17 +107,14 @@ focus "$(window_named "$save_title")"
 sleep 0.5
 xdotool key alt+s
 questions_open() { probe questions | grep -q .; }
-wait_for 20 questions_open || fail "no overwrite question"
-[ "$(probe questions)" = "$save_title|弁理士一覧.xlsx は既に存在します。\\n上書きしますか？" ] ||
+wait_for 20 questions_open || fail "no update question"
+[ "$(probe questions | cut -d'\' -f1)" = "更新確認|既存のファイルを更新しますか？" ] ||
   fail "asked: $(probe questions)"
-focus "$(window_named "$save_title")"
-xdotool key Return
-wait_for 20 dialog_shows "name=弁理士一覧.xlsx|type=$excel_line" ||
-  fail "No did not go back to the dialog as it was: $(probe save-dialog)"
-focus "$(window_named "$save_title")"
+focus "$(window_named '更新確認')"
 xdotool key Escape
 wait_for 20 state_has "start=1 cancel=0 list=1 bar=1" || fail "not idle: $(probe state)"
-echo "next dialog: $second; the overwrite question about 弁理士一覧.xlsx, No back to it"
+cmp -s "$work/保存 先/弁理士一覧.xlsx" "$work/book-before.xlsx" || fail "the book changed"
+echo "next dialog: $second; the update question about the book, Cancel left it as it was"
 
 probe close
 wait_for 30 test -f "$work/app.rc" || fail "the window did not close"
