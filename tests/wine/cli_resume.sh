@@ -16,7 +16,6 @@
 set -euo pipefail
 windows_cli=$1
 linux_build=$2
-: "${WINEPREFIX:?}"
 . "$(dirname "${BASH_SOURCE[0]}")/opening.sh"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
@@ -28,7 +27,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "cli_resume: $*" >&2; exit 1; }
 out=""
 csv_lines() { if [ -f "$out" ]; then wc -l <"$out"; else echo 0; fi; }
 enough_written() { [ "$(csv_lines)" -ge 6 ]; }

@@ -22,7 +22,6 @@ set -euo pipefail
 exe=$1
 probe_exe=$2
 linux_build=$3
-: "${WINEPREFIX:?}"
 . "$(dirname "${BASH_SOURCE[0]}")/opening.sh"
 # Wine's own dialogs and buttons in Japanese, as on the systems the tool is for.
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
@@ -38,16 +37,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "gui_run: $*" >&2
-  [ -f "$work/desktop.log" ] && sed 's/^/  desktop: /' "$work/desktop.log" >&2
-  exit 1
-}
 # A step that fails without a message of its own still says where.
 trap 'echo "gui_run: line $LINENO failed" >&2' ERR
 
-window_named() { xdotool search --name "^$1\$" | head -n 1 | grep .; }
-probe() { timeout 30 wine "$probe_exe" "$@" | tr -d '\r'; }
 logged() { grep -qF -- "$1" "$work/desktop.log"; }
 logged_count() { grep -cF -- "$1" "$work/desktop.log" || true; }
 state_has() { probe state | grep -qx -- "$1"; }

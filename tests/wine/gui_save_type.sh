@@ -12,7 +12,6 @@ set -euo pipefail
 exe=$1
 probe_exe=$2
 linux_build=$3
-: "${WINEPREFIX:?}"
 . "$(dirname "${BASH_SOURCE[0]}")/opening.sh"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
@@ -24,14 +23,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "gui_save_type: $*" >&2
-  exit 1
-}
 trap 'echo "gui_save_type: line $LINENO failed" >&2' ERR
 
-window_named() { xdotool search --name "^$1\$" | head -n 1 | grep .; }
-probe() { timeout 30 wine "$probe_exe" "$@" | tr -d '\r'; }
 dialog_type_is() { probe save-dialog | grep -qxF "type=$1"; }
 dialog_shows() { [ "$(probe save-dialog | paste -sd'|')" = "$1" ]; }
 state_has() { probe state | grep -qx -- "$1"; }

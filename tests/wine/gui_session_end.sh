@@ -14,7 +14,6 @@ exe=$1
 cli_exe=$2
 probe_exe=$3
 linux_build=$4
-: "${WINEPREFIX:?}"
 . "$(dirname "${BASH_SOURCE[0]}")/opening.sh"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
@@ -26,15 +25,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "gui_session_end: $*" >&2
-  [ -f "$work/desktop.log" ] && sed 's/^/  desktop: /' "$work/desktop.log" >&2
-  exit 1
-}
 trap 'echo "gui_session_end: line $LINENO failed" >&2' ERR
 
-window_named() { xdotool search --name "^$1\$" | head -n 1 | grep .; }
-probe() { timeout 30 wine "$probe_exe" "$@" | tr -d '\r'; }
 windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 csv_lines() { if [ -f "$csv" ]; then wc -l <"$csv"; else echo 0; fi; }
 enough_written() { [ "$(csv_lines)" -ge 6 ]; }

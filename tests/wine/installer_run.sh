@@ -18,7 +18,6 @@ set -euo pipefail
 windows_build=$1
 linux_build=$2
 probe_exe=$3
-: "${WINEPREFIX:?}"
 . "$(dirname "${BASH_SOURCE[0]}")/opening.sh"
 
 # The installer's pages follow the user's language: Japanese here.
@@ -34,10 +33,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "installer_run: $*" >&2
-  exit 1
-}
 
 # A Windows folder of the prefix, as a Linux path.
 folder() { timeout 30 winepath -u "$(timeout 30 wine cmd /c echo "%$1%" | tr -d '\r\n')" | tr -d '\n'; }
@@ -112,7 +107,6 @@ echo "uninstalled: the folder, the shortcut and the key are gone; the settings s
 # and the buttons it presses are those of packaging/windows/palvenor.nsi.
 setup_caption='Palvenor セットアップ'
 uninstall_caption='Palvenor アンインストール'
-probe() { timeout 30 wine "$probe_exe" "$@" | tr -d '\r'; }
 shows() { probe texts "$1" | grep -qxF -- "$2"; }
 closed() { ! probe texts "$1"; }
 # on_page CAPTION TEXT NAME DPI: waits for the page showing TEXT, then checks it.
