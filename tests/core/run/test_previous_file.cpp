@@ -21,6 +21,7 @@
 #include "core/text/cp932.h"
 #include "file_text.h"
 #include "stored_zip.h"
+#include "temp_folder.h"
 
 namespace palvenor {
 namespace {
@@ -90,10 +91,8 @@ const FormCase kForms[] = {
 class PreviousFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "palvenor-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = test::MakeTempFolder("palvenor-test-");
+        ASSERT_FALSE(root_.empty());
         dir_ = root_ + "/前回 の 一覧";
         ASSERT_TRUE(MakeDirectory(dir_).ok());
     }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,13 +14,12 @@
 #include "header_only_file.h"
 #include "page_server.h"
 #include "recording_host.h"
+#include "temp_folder.h"
 
 namespace palvenor::test {
 
 inline std::string MakeTempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "palvenor-test-XXXXXX").string();
-    return mkdtemp(pattern.data());
+    return MakeTempFolder("palvenor-test-");
 }
 
 // A run whose files go into dir, with no pause and no retries.
