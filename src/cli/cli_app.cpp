@@ -41,6 +41,8 @@ std::string DescribeSetupError(const Error& error) {
         case ErrorKind::kSiteBaseMissing:
             return text + "\n" + text::kSettingsFileIs + VisibleText(error.detail) + "\n" +
                    text::kSiteBaseOtherWays;
+        case ErrorKind::kPreviousOtherForm:
+            return text + "\n" + VisibleText(error.detail) + "\n" + text::kOtherFormNeedsOutput;
         default:
             return error.detail.empty() ? text : text + "\n" + VisibleText(error.detail);
     }
@@ -106,11 +108,10 @@ int RunWithOptions(const CliOptions& options) {
         PrintError(DescribeSetupError(config.error()));
         return kExitUsage;
     }
-    // The file compared with stays until the run has finished with it.
-    const bool keep_old = options.resume || WritesOverPrevious(*config);
-    if (const Status removed = keep_old ? Status() : RemoveOldOutput(options.output);
-        !removed.ok()) {
-        PrintError(DescribeNotReplaced(removed.error()));
+    // A file at the output stays until the run has finished, which then
+    // replaces it: whether it could be is told now, not after the run.
+    if (const Status replaceable = CheckReplaceable(config->output_path); !replaceable.ok()) {
+        PrintError(DescribeNotReplaced(replaceable.error()));
         return kExitCannotRun;
     }
     return RunAndReport(options, *std::move(config));

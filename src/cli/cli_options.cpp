@@ -8,6 +8,7 @@
 #include "cli/cli_texts.h"
 #include "core/base/whole_number.h"
 #include "core/config/output_name.h"
+#include "core/run/run_setup.h"
 #include "core/run/search_run.h"
 #include "core/system/file_system.h"
 
@@ -76,11 +77,14 @@ Status SetFormat(CliOptions& options, const std::string& value) {
 }
 
 // Once every option is read: the extension depends on --format and
-// --resume, in whatever order they came. Going on keeps a name that ends in
-// any form's extension, so that the journal of that file is found and a
-// --format that differs from it is told as such.
+// --resume, in whatever order they came, and the form is settled before the
+// name is completed: an update's is the previous file's unless --format
+// says otherwise. Going on keeps a name that ends in any form's extension,
+// so that the journal of that file is found and a --format that differs
+// from it is told as such.
 void CompleteOutputName(CliOptions& options) {
-    const FileForm form = options.form.value_or(FileForm::kShiftJisCsv);
+    const FileForm form = options.form.value_or(options.update ? ExtensionFormOf(*options.update)
+                                                               : FileForm::kShiftJisCsv);
     if (options.output.empty() && options.update) {
         options.output = *options.update;
     } else if (options.output.empty()) {

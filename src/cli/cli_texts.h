@@ -12,6 +12,9 @@ inline constexpr char kSavedFormat[] = "%d 件を %s に保存しました。";
 inline constexpr char kIncompleteFormat[] =
     "%s は書き込みに失敗したため不完全です。最初の失敗までに %d 件を書き込みました。";
 inline constexpr char kStoppedByUser[] = "取得処理を中断しました。";
+// After kPreviousOtherForm: how to save in another form.
+inline constexpr char kOtherFormNeedsOutput[] =
+    "別の形式で保存するときは、--output で新しいファイルの名前を指定してください。";
 // After a run that can go on; %s: the output file.
 inline constexpr char kResumeHintFormat[] =
     "palvenor-cli --resume --output %s で続きから取得できます。";

@@ -48,7 +48,11 @@ void PrintFailures(const RunOutcome& outcome, std::FILE* err) {
         PrintMessage(err, lines);
     }
     if (outcome.failed_writes > 0) {
-        std::string lines = CountLine(msg::kFailedWritesFormat, outcome.failed_writes);
+        // Nothing the user has was cut short when the writes went to a file
+        // waiting beside it.
+        std::string lines = CountLine(outcome.pending_replacement ? msg::kFailedWritesPendingFormat
+                                                                  : msg::kFailedWritesFormat,
+                                      outcome.failed_writes);
         if (outcome.output_error) {
             lines += "\n  " + DescribeError(*outcome.output_error);
             if (outcome.resumable) {
@@ -60,8 +64,13 @@ void PrintFailures(const RunOutcome& outcome, std::FILE* err) {
 }
 
 // What the file holds: after a failed write only the records before it can be
-// counted on.
+// counted on. A file the run was to replace holds what it held before.
 void PrintSaved(const RunOutcome& outcome, const std::string& output_path, std::FILE* out) {
+    if (outcome.pending_replacement) {
+        PrintMessage(
+            out, DescribePending(*outcome.pending_replacement, output_path, RecordsKept(outcome)));
+        return;
+    }
     const std::string path = VisibleText(output_path);
     char line[1024];
     if (outcome.failed_writes > 0) {
@@ -84,8 +93,11 @@ int ExitCodeFor(const RunOutcome& outcome) {
     }
     // A new file kept beside the previous one is not where the caller asked
     // for it: a script must not take the previous file for the new one.
+    // Nor is a change report asked for and not written the run asked for.
+    const bool report_failed = outcome.changes && outcome.changes->report_error;
     if (outcome.failed_pages > 0 || outcome.failed_writes > 0 || outcome.error ||
-        outcome.site_lost || outcome.layout_changed || outcome.kept_beside) {
+        outcome.site_lost || outcome.layout_changed || outcome.kept_beside || report_failed ||
+        outcome.pending_replacement) {
         return kExitIncomplete;
     }
     return kExitDone;
@@ -113,7 +125,8 @@ void PrintSummary(const RunOutcome& outcome, const std::string& output_path, std
     // After a stop or a failed write the file still matters, even without
     // records.
     const std::string& saved_at = outcome.kept_beside ? *outcome.kept_beside : output_path;
-    if (outcome.records > 0 || outcome.stopped || outcome.failed_writes > 0) {
+    if (outcome.records > 0 || outcome.stopped || outcome.failed_writes > 0 ||
+        outcome.pending_replacement) {
         PrintSaved(outcome, saved_at, out);
     } else if (!outcome.site_lost && !outcome.layout_changed) {
         PrintMessage(out, msg::kNothingFound);

@@ -19,9 +19,7 @@ void PrintResumeNotes(const RunOutcome& outcome, std::FILE* err) {
 void PrintResumeHint(const RunOutcome& outcome, const std::string& output_path, std::FILE* out) {
     // A run that kept no record has nothing to go on from: running again
     // (with a corrected address, after a site never reached) is all it takes.
-    const int kept =
-        outcome.failed_writes > 0 ? outcome.records_before_failed_write : outcome.records;
-    if (!outcome.resumable || kept == 0) {
+    if (!outcome.resumable || RecordsKept(outcome) == 0) {
         return;
     }
     char line[1024];

@@ -6,7 +6,12 @@
 namespace palvenor::ui {
 namespace {
 
+// A file the run was to replace holds what it held: its records so far
+// are elsewhere.
 std::string Records(const RunOutcome& outcome) {
+    if (outcome.pending_replacement) {
+        return msg::kEndUnchanged;
+    }
     return Formatted(msg::kEndRecordsFormat, outcome.records);
 }
 

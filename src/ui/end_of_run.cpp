@@ -45,10 +45,21 @@ std::string PagesLine(const RunOutcome& outcome) {
     return lines;
 }
 
+// What became of the file chosen, when the run was to replace it and did not.
+std::string PendingLine(const RunOutcome& outcome, const std::string& output_path) {
+    if (!outcome.pending_replacement) {
+        return {};
+    }
+    return "\n" + DescribePending(*outcome.pending_replacement, output_path, RecordsKept(outcome));
+}
+
 // A failed write ends the run; the file keeps what came before it, and the
 // journal, when it stays, lets the same file go on once the cause is mended.
-std::string WritesText(const RunOutcome& outcome) {
-    std::string text = CountLine(msg::kFailedWritesFormat, outcome.failed_writes);
+std::string WritesText(const RunOutcome& outcome, const std::string& output_path) {
+    std::string text = CountLine(outcome.pending_replacement ? msg::kFailedWritesPendingFormat
+                                                             : msg::kFailedWritesFormat,
+                                 outcome.failed_writes) +
+                       PendingLine(outcome, output_path);
     if (outcome.output_error) {
         text += "\n" + DescribeError(*outcome.output_error);
         if (outcome.resumable) {
@@ -64,7 +75,8 @@ struct Box {
     std::string text;
 };
 
-Box DescribeBox(RunStatus status, const RunOutcome& outcome) {
+Box DescribeBox(RunStatus status, const RunOutcome& outcome, const std::string& output_path) {
+    const std::string pending = PendingLine(outcome, output_path);
     using Kind = EndOfRun::Kind;
     if (!outcome.output_opened) {
         // Nothing was saved; the user must not take the run for a success.
@@ -74,20 +86,22 @@ Box DescribeBox(RunStatus status, const RunOutcome& outcome) {
     }
     if (outcome.site_lost) {
         // Leads the message: a dead site is why pages are missing or none came.
-        return {Kind::Error, DescribeSiteLost(*outcome.site_lost) + PagesLine(outcome)};
+        return {Kind::Error, DescribeSiteLost(*outcome.site_lost) + PagesLine(outcome) + pending};
     }
     if (outcome.layout_changed) {
         // As a dead site: the file holds what came before, and no more.
-        return {Kind::Error, DescribeLayoutChanged(*outcome.layout_changed) + PagesLine(outcome)};
+        return {Kind::Error,
+                DescribeLayoutChanged(*outcome.layout_changed) + PagesLine(outcome) + pending};
     }
     if (outcome.error) {
         // The run broke off: what was saved is kept, but it is not the whole.
         return {Kind::Error, std::string(msg::kRunFailed) + "\n" +
-                                 VisibleText(outcome.error->system_text) + PagesLine(outcome)};
+                                 VisibleText(outcome.error->system_text) + PagesLine(outcome) +
+                                 pending};
     }
     if (outcome.failed_writes > 0 && status != RunStatus::Stopped) {
         // The file is incomplete: the run must not be reported as completed.
-        return {Kind::Error, WritesText(outcome)};
+        return {Kind::Error, WritesText(outcome, output_path)};
     }
     switch (status) {
         case RunStatus::NothingFound:
@@ -105,8 +119,8 @@ Box DescribeBox(RunStatus status, const RunOutcome& outcome) {
 
 }  // namespace
 
-EndOfRun DescribeEnd(RunStatus status, const RunOutcome& outcome) {
-    Box box = DescribeBox(status, outcome);
+EndOfRun DescribeEnd(RunStatus status, const RunOutcome& outcome, const std::string& output_path) {
+    Box box = DescribeBox(status, outcome, output_path);
     return {box.kind, std::move(box.text), DescribeEndLabels(status, outcome)};
 }
 

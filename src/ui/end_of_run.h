@@ -25,6 +25,6 @@ struct EndOfRun {
     bool operator==(const EndOfRun&) const = default;
 };
 
-EndOfRun DescribeEnd(RunStatus status, const RunOutcome& outcome);
+EndOfRun DescribeEnd(RunStatus status, const RunOutcome& outcome, const std::string& output_path);
 
 }  // namespace palvenor::ui

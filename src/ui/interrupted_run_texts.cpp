@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "core/base/text_format.h"
 #include "core/config/areas.h"
 #include "core/config/paths.h"
+#include "core/journal/run_journal.h"
 #include "core/system/file_names.h"
 #include "core/text/visible_text.h"
-#include "core/base/text_format.h"
 #include "ui/window_texts.h"
 
 namespace palvenor::ui {
@@ -36,11 +37,24 @@ std::string AreaNamesText(const std::vector<int>& areas) {
     return rest > 1 ? text + Formatted(msg::kMoreAreasFormat, rest) : text;
 }
 
+// What No gives up: the run's own file, or, for a run that replaces the
+// file chosen, only its unfinished part.
+std::string ResumeNoMeans(const JournalHeader& header) {
+    if (!ReplacesExistingFile(header)) {
+        return msg::kResumeNoMeans;
+    }
+    std::string text = std::string(msg::kResumeKeepsFile) + "\n";
+    if (!header.previous) {
+        return text + msg::kResumeNoReplaces;
+    }
+    return text + (header.previous->update ? msg::kResumeNoUpdates : msg::kResumeNoCompares);
+}
+
 std::string ResumeQuestionText(const ResumePoint& point) {
     return std::string(msg::kResumeQuestion) + "\n" +
            Formatted(msg::kResumeProgressFormat, point.at.records, AreasDone(point),
                      static_cast<int>(point.header.areas.size())) +
-           "\n" + msg::kResumeNoMeans;
+           "\n" + ResumeNoMeans(point.header);
 }
 
 std::string OtherRunQuestionText(const std::string& csv_path, const ResumePoint& point) {

@@ -9,7 +9,9 @@
 #include "core/config/output_name.h"
 #include "core/config/paths.h"
 #include "core/journal/resume_point.h"
+#include "core/journal/run_journal.h"
 #include "core/run/error_text.h"
+#include "core/run/previous_file.h"
 #include "core/run/run_setup.h"
 #include "core/system/instance_lock.h"
 #include "core/text/visible_text.h"
@@ -100,9 +102,11 @@ bool RunModel::StartClicked() {
     if (!site_base || !PrepareOutputPath(*site_base, areas)) {
         return false;
     }
-    // Going on keeps the interrupted file's own form, whichever CSV type the
-    // dialog showed: one file never mixes two encodings.
-    const std::optional<FileForm> form = resume_ ? std::nullopt : std::optional(form_);
+    // Going on keeps the interrupted file's own form, and a comparison the
+    // previous file's, whichever CSV type the dialog showed: one file never
+    // mixes two encodings, nor changes its own without a word.
+    const std::optional<FileForm> form =
+        resume_ || previous_path_ ? std::nullopt : std::optional(form_);
     inputs_ = {*site_base, areas, output_path_,   std::nullopt,
                resume_,    form,  previous_path_, update_};
     Result<RunConfig> config = AssembleRun(inputs_);
@@ -133,10 +137,11 @@ std::optional<std::string> RunModel::SiteBaseForRun() {
 // when no run may start. A file that holds an interrupted run is asked about
 // instead of being overwritten: whether to go on, for a run of these areas;
 // whether to lose it, for a run of others. A result file of the site is asked
-// about next: whether to update it, or fetch every page again and compare;
-// either way it stays on disk, as the run replaces it only once finished.
-// The file is found by the path the chosen form gives, so a run of another
-// form under the same name with another extension is left alone.
+// about next: whether to update it, or fetch every page again and compare.
+// No file the user chose is removed here: a run replaces it only once
+// finished, so a stop or a failure leaves it as it was. The file is found by
+// the path the chosen form gives, so a run of another form under the same
+// name with another extension is left alone.
 bool RunModel::PrepareOutputPath(const std::string& site_base, const std::vector<int>& areas) {
     form_ = LoadLastForm();
     output_path_ = DefaultFileName(form_);
@@ -162,27 +167,51 @@ bool RunModel::PrepareOutputPath(const std::string& site_base, const std::vector
         // about, not whether to update it.
         const OutputChoice choice =
             run != interrupted.end() ? AskAboutRun(run->point, areas) : AskUpdate();
-        switch (choice) {
-            case OutputChoice::StartOver:
-                break;
-            case OutputChoice::Resume:
-                resume_ = true;
-                return true;
-            case OutputChoice::Update:
-            case OutputChoice::FetchAndCompare:
-                previous_path_ = output_path_;
-                update_ = choice == OutputChoice::Update;
-                return true;
-            case OutputChoice::Back:
-                return false;
+        if (!TakeChoice(choice, run != interrupted.end() ? &run->point : nullptr, site_base)) {
+            return false;
         }
     }
-    if (!FileExists(output_path_)) {
+    // A file held open by another program is told now, not after the run.
+    if (const Status replaceable = CheckReplaceable(output_path_); !replaceable.ok()) {
+        ShowError(DescribeNotReplaced(replaceable.error()));
+        return false;
+    }
+    return true;
+}
+
+// Starting over gives up only what the interrupted run itself wrote. One
+// that compared with a previous file starts that comparison again, as it
+// was asked for; the file it was to replace is asked about as any result
+// file is once its run is given up.
+bool RunModel::TakeChoice(OutputChoice choice, const ResumePoint* interrupted,
+                          const std::string& site_base) {
+    switch (choice) {
+        case OutputChoice::Resume:
+            resume_ = true;
+            return true;
+        case OutputChoice::Update:
+        case OutputChoice::FetchAndCompare:
+            previous_path_ = output_path_;
+            update_ = choice == OutputChoice::Update;
+            return true;
+        case OutputChoice::Back:
+            return false;
+        case OutputChoice::StartOver:
+            break;
+    }
+    if (interrupted == nullptr) {
         return true;
     }
-    if (const Status removed = RemoveOldOutput(output_path_); !removed.ok()) {
-        ShowError(DescribeNotReplaced(removed.error()));
-        return false;
+    const JournalHeader& header = interrupted->header;
+    DiscardUnfinishedRun(DefaultJournalFolder(), header);
+    if (header.previous && CheckSameRun(*interrupted, std::nullopt, controls_.TickedAreas()).ok() &&
+        FileExists(header.previous->path)) {
+        previous_path_ = header.previous->path;
+        update_ = header.previous->update;
+        return true;
+    }
+    if (IsResultFileOf(output_path_, site_base)) {
+        return TakeChoice(AskUpdate(), nullptr, site_base);
     }
     return true;
 }
@@ -432,7 +461,7 @@ void RunModel::FinishRun(RunStatus outcome) {
 }
 
 void RunModel::ShowOutcome(RunStatus outcome) {
-    const EndOfRun end = DescribeEnd(outcome, outcome_);
+    const EndOfRun end = DescribeEnd(outcome, outcome_, output_path_);
     switch (end.kind) {
         case EndOfRun::Kind::Silent:
             return;

@@ -81,6 +81,9 @@ private:
     // unfinished run could go on, or a result file of the site.
     enum class OutputChoice { Resume, StartOver, Update, FetchAndCompare, Back };
     OutputChoice AskAboutRun(const ResumePoint& point, const std::vector<int>& areas);
+    // Sets up the run the choice asks for; false when none is to start.
+    bool TakeChoice(OutputChoice choice, const ResumePoint* interrupted,
+                    const std::string& site_base);
     OutputChoice AskResume(const ResumePoint& point);
     OutputChoice AskUpdate();
     OutputChoice AskOverwriteOtherRun(const ResumePoint& point);

@@ -29,6 +29,9 @@ inline constexpr char kEndError[] = "エラー";
 inline constexpr char kEndNothingFound[] = "該当なし";
 // %d: the records the file holds.
 inline constexpr char kEndRecordsFormat[] = "%d 件";
+// In place of the records: the file chosen is as it was, its replacement
+// unfinished.
+inline constexpr char kEndUnchanged[] = "元のまま";
 // Added to the records: the same file can go on from here.
 inline constexpr char kEndResumable[] = "・再開可";
 // Added to 完了, or to the records of a run that found none; %d: the pages
@@ -112,6 +115,16 @@ inline constexpr char kResumeQuestion[] = "前回中断した取得の続きか�
 // the areas done, the areas of the run.
 inline constexpr char kResumeProgressFormat[] = "保存済み: %d 件（%d / %d 地域を取得済み）";
 inline constexpr char kResumeNoMeans[] = "いいえ: ファイルを削除して最初から取得します";
+// The same for a run that replaces the file chosen once finished: what is
+// kept, and what No gives up and starts again.
+inline constexpr char kResumeKeepsFile[] =
+    "元のファイルは、取得が最後まで終わるまでそのまま残ります。";
+inline constexpr char kResumeNoUpdates[] =
+    "いいえ: 途中までの更新を捨てて、元のファイルから更新をやり直します";
+inline constexpr char kResumeNoCompares[] =
+    "いいえ: 途中までの取得を捨てて、すべてのページを取得し直して元のファイルと比べます";
+inline constexpr char kResumeNoReplaces[] =
+    "いいえ: 途中までの取得を捨てて、最初から取得し直します";
 inline constexpr char kResumeCaption[] = "再開確認";
 // How the window goes on with such a run.
 inline constexpr char kResumeInWindow[] =

@@ -89,9 +89,9 @@ std::vector<ReportCase> Cases() {
     RunOutcome mostly_empty = Opened(4);
     mostly_empty.empty_fields = {4, 1, 3};
     RunOutcome compared = Opened(9);
-    compared.changes = ChangeSummary{{2, 1, 3, 4}, "/x/弁理士一覧_変更.csv", 5};
+    compared.changes = ChangeSummary{{2, 1, 3, 4}, "/x/弁理士一覧_変更.csv", 5, std::nullopt};
     RunOutcome unreported = Opened(9);
-    unreported.changes = ChangeSummary{{2, 1, 0, 0}, "", 0};
+    unreported.changes = ChangeSummary{{2, 1, 0, 0}, "", 0, std::nullopt};
     RunOutcome kept_beside = compared;
     kept_beside.kept_beside = "/x/弁理士一覧_更新中.csv";
     RunOutcome broke_off = Opened(1);

@@ -56,7 +56,8 @@ void PrintTo(const Case& c, std::ostream* os) {
 class EndOfRunTest : public testing::TestWithParam<Case> {};
 
 TEST_P(EndOfRunTest, TellsWhatHappened) {
-    EXPECT_EQ(DescribeEnd(GetParam().status, GetParam().outcome), GetParam().expected);
+    EXPECT_EQ(DescribeEnd(GetParam().status, GetParam().outcome, "弁理士一覧.csv"),
+              GetParam().expected);
 }
 
 const EndLabels kUnexpected = {"エラー", "予期しないエラー"};
@@ -261,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
              RunStatus::Normal,
              [] {
                  RunOutcome outcome = Outcome(true);
-                 outcome.changes =
-                     ChangeSummary{{4, 2, 0, 1}, "/data/保存 先/弁理士一覧_変更.csv", 37};
+                 outcome.changes = ChangeSummary{
+                     {4, 2, 0, 1}, "/data/保存 先/弁理士一覧_変更.csv", 37, std::nullopt};
                  return outcome;
              }(),
              {Kind::Completed,
@@ -276,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
              RunStatus::Normal,
              [] {
                  RunOutcome outcome = Outcome(true, 1);
-                 outcome.changes = ChangeSummary{{0, 0, 5, 0}, "", 0};
+                 outcome.changes = ChangeSummary{{0, 0, 5, 0}, "", 0, std::nullopt};
                  return outcome;
              }(),
              {Kind::Completed,
@@ -289,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
              RunStatus::Normal,
              [] {
                  RunOutcome outcome = Outcome(true, 2);
-                 outcome.changes = ChangeSummary{{1, 0, 0, 3}, "/data/弁理士一覧_変更.csv", 0};
+                 outcome.changes =
+                     ChangeSummary{{1, 0, 0, 3}, "/data/弁理士一覧_変更.csv", 0, std::nullopt};
                  outcome.kept_beside = "/data/弁理士一覧 (2).csv";
                  return outcome;
              }(),

@@ -106,7 +106,9 @@ TEST_F(RunModelTest, StartPutsTheWindowIntoItsRunningStateAndStartsOneWorker) {
     EXPECT_EQ(config.site_base, "http://127.0.0.1:9");
     EXPECT_EQ(config.page_file_path, Path("tmp.dat"));
     EXPECT_EQ(config.delay, std::chrono::milliseconds(300));
-    EXPECT_FALSE(fs::exists(Utf8Path(Path("data.csv"))));  // the old file is gone before the run
+    // The old file stays until the run that replaces it has finished.
+    EXPECT_EQ(palvenor::test::ReadFile(Path("data.csv")), "old");
+    EXPECT_TRUE(config.replaces_existing);
 
     EXPECT_EQ(desktop_.calls[0].save,
               (SaveRequest{msg::kSaveDialogTitle,

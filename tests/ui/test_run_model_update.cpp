@@ -48,7 +48,14 @@ void WriteResultFile(const std::string& path, const std::string& site) {
     ASSERT_TRUE(file.Close().ok());
 }
 
-enum class FileKind { None, ResultOfThisSite, ResultOfOtherSite, OtherFile, InterruptedRun };
+enum class FileKind {
+    None,
+    ResultOfThisSite,
+    ResultOfOtherSite,
+    OtherFile,
+    InterruptedRun,
+    InterruptedUpdate
+};
 enum class Asker { Nobody, Model, Dialog };
 enum class Left { Untouched, Removed, Absent };
 
@@ -105,6 +112,20 @@ protected:
                 ASSERT_TRUE(Execute(*config, host).resumable);
                 return;
             }
+            case FileKind::InterruptedUpdate: {
+                // Last month's list, its update cancelled in the first area:
+                // the list stays, the update waits beside it.
+                WriteResultFile(Csv(), site_base_);
+                RunInputs inputs{std::nullopt, kAreas, Csv(), {}};
+                inputs.previous_path = Csv();
+                inputs.update = true;
+                Result<RunConfig> config = AssembleRun(inputs);
+                ASSERT_TRUE(config.ok());
+                StoppingHost host(3);
+                ASSERT_TRUE(Execute(*config, host).resumable);
+                ASSERT_TRUE(FileExists(StagingPathFor(Csv())));
+                return;
+            }
         }
     }
 
@@ -135,16 +156,25 @@ TEST_F(RunModelUpdateTest, EachExistingFileGetsOneQuestionAndStaysUntilTheRunEnd
          MsgAnswer::No, Asker::Model, kUpdateAsked, true, true, false, false, Left::Untouched},
         {"this site's result file, cancel: back", FileKind::ResultOfThisSite, MsgAnswer::Cancel,
          Asker::Model, kUpdateAsked, false, false, false, false, Left::Untouched},
+        // Overwritten by the run once it has finished, not before.
         {"another site's result file: overwritten", FileKind::ResultOfOtherSite, MsgAnswer::Yes,
-         Asker::Dialog, "", true, false, false, false, Left::Removed},
+         Asker::Dialog, "", true, false, false, false, Left::Untouched},
         {"another file: overwritten", FileKind::OtherFile, MsgAnswer::Yes, Asker::Dialog, "", true,
-         false, false, false, Left::Removed},
+         false, false, false, Left::Untouched},
         {"interrupted run, yes: go on", FileKind::InterruptedRun, MsgAnswer::Yes, Asker::Model,
          "前回中断した取得の続きから再開しますか？", true, false, false, true, Left::Untouched},
         {"interrupted run, no: start over", FileKind::InterruptedRun, MsgAnswer::No, Asker::Model,
          "前回中断した取得の続きから再開しますか？", true, false, false, false, Left::Removed},
         {"interrupted run, cancel: back", FileKind::InterruptedRun, MsgAnswer::Cancel, Asker::Model,
          "前回中断した取得の続きから再開しますか？", false, false, false, false, Left::Untouched},
+        // No gives up the unfinished update only: the list stays, and the
+        // update starts over from it.
+        {"interrupted update, yes: go on", FileKind::InterruptedUpdate, MsgAnswer::Yes,
+         Asker::Model, "前回中断した取得の続きから再開しますか？", true, false, false, true,
+         Left::Untouched},
+        {"interrupted update, no: the update over", FileKind::InterruptedUpdate, MsgAnswer::No,
+         Asker::Model, "前回中断した取得の続きから再開しますか？", true, true, true, false,
+         Left::Untouched},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +221,12 @@ TEST_F(RunModelUpdateTest, EachExistingFileGetsOneQuestionAndStaysUntilTheRunEnd
             EXPECT_EQ(inputs.update, c.update);
             EXPECT_EQ(worker.started[0].resume.has_value(), c.resume);
             EXPECT_TRUE(model.Running());
+            if (c.kind == FileKind::InterruptedUpdate) {
+                EXPECT_NE(asked[0].text.find(msg::kResumeKeepsFile), std::string::npos);
+                EXPECT_EQ(FileExists(StagingPathFor(Csv())), c.resume)
+                    << "starting over leaves the unfinished update's file";
+                EXPECT_EQ(worker.started[0].form, FileForm::kShiftJisCsv);
+            }
         } else {
             EXPECT_TRUE(window.Idle());
             EXPECT_FALSE(model.Running());
@@ -231,7 +267,7 @@ TEST_F(RunModelUpdateTest, OpeningAtTheEndOpensTheFileKeptBeside) {
     outcome.output_opened = true;
     outcome.found_any = true;
     outcome.records = 3;
-    outcome.changes = ChangeSummary{{0, 0, 0, 3}, "", 0};
+    outcome.changes = ChangeSummary{{0, 0, 0, 3}, "", 0, std::nullopt};
     outcome.kept_beside = beside;
     model.OnRunFinished(outcome);
     ASSERT_EQ(desktop.Count(DesktopCall::Kind::OpenFile), 1);

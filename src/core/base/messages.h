@@ -101,6 +101,8 @@ inline constexpr char kOutputChanged[] =
 inline constexpr char kPreviousNotResultFile[] =
     "前回のファイルはこのツールで保存した一覧ではありません";
 inline constexpr char kPreviousOtherSite[] = "前回のファイルは別の接続先から取得した一覧です";
+inline constexpr char kPreviousOtherForm[] =
+    "前回のファイルと同じ名前のまま、別のファイル形式で保存することはできません";
 inline constexpr char kPreviousChanged[] =
     "中断した後で前回のファイルが変更されているため、続きから再開できません";
 // The list no longer holds the last entry done; %s: the area, the entry's
@@ -135,6 +137,25 @@ inline constexpr char kReusedFormat[] =
 // The previous file was left as it was; %s: where the new one is.
 inline constexpr char kKeptBesideFormat[] =
     "前回のファイルはそのまま残し、新しいファイルは %s に保存しました。";
+
+// A run that was to replace the file at its path has not finished: that
+// file is as it was. %s: its name; %d: the previous list's records.
+inline constexpr char kPreviousUnchangedFormat[] =
+    "%s は前回の一覧（%d 件）のまま変わっていません。";
+inline constexpr char kFileUnchangedFormat[] = "%s は元のまま変わっていません。";
+// Then where the run's records wait; %d: their count, %s: the waiting
+// file, then the file they are to replace.
+inline constexpr char kRecordsWaitFormat[] =
+    "ここまでに取得した %d 件は %s にあります。続きを最後まで取得すると %s を置き換えます。";
+// The same for an Excel book, whose records wait in the program's folder.
+inline constexpr char kBookRecordsWaitFormat[] =
+    "ここまでに取得した %d 件は続きのために保存してあります。続きを最後まで取得すると %s "
+    "を置き換えます。";
+// The failed writes of such a run; %d: their count.
+inline constexpr char kFailedWritesPendingFormat[] = "ファイルへの書き込みに %d 回失敗しました。";
+// The report of a compared run could not be written; the reason follows.
+// The new file took the previous one's place all the same.
+inline constexpr char kChangeReportFailed[] = "変更の一覧を保存できませんでした";
 
 // The change report: its name's suffix, its first and last header names and
 // the three kinds of change.

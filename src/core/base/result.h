@@ -62,9 +62,13 @@ enum class ErrorKind {
     kProxyUnreachable,
     kProxyFailed,
     kProxyAuth,
+    // Writing over a previous result file in another form than its own,
+    // which would leave a file whose name says one form and whose bytes
+    // another: detail its path.
+    kPreviousOtherForm,
 };
 
-inline constexpr ErrorKind kLastErrorKind = ErrorKind::kProxyAuth;
+inline constexpr ErrorKind kLastErrorKind = ErrorKind::kPreviousOtherForm;
 
 struct Error {
     ErrorKind kind;

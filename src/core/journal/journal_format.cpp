@@ -135,7 +135,8 @@ bool ReadPrevious(std::string_view line, JournalPrevious& previous) {
 }
 
 // The header's lines in order: "csv", "site", "areas", then "form" unless the
-// form is the Shift-JIS CSV, then "previous" when the run compares. Returns the number of header
+// form is the Shift-JIS CSV, then "previous" when the run compares, then
+// "replaces" when the run replaces a file already there. Returns the number of header
 // lines, 0 when the header cannot be read.
 size_t ReadHeader(const std::vector<std::string_view>& lines, JournalHeader& header) {
     if (lines.size() < 4 || lines[0] != kMagic) {
@@ -161,6 +162,10 @@ size_t ReadHeader(const std::vector<std::string_view>& lines, JournalHeader& hea
         if (!ReadPrevious(lines[count], header.previous.emplace())) {
             return 0;
         }
+        ++count;
+    }
+    header.replaces = lines.size() > count && lines[count] == "replaces";
+    if (header.replaces) {
         ++count;
     }
     return count;
@@ -197,6 +202,9 @@ std::string HeaderText(const JournalHeader& header) {
         text += "previous " + Word(previous.path) + " " + hash + " " +
                 std::to_string(previous.length) + (previous.update ? " update" : " compare") +
                 (previous.report ? " report" : " no-report") + "\n";
+    }
+    if (header.replaces) {
+        text += "replaces\n";
     }
     return text;
 }

@@ -60,6 +60,10 @@ struct JournalHeader {
     FileForm form = FileForm::kShiftJisCsv;
     // A journal without a previous line is a run's that compares with none.
     std::optional<JournalPrevious> previous = std::nullopt;
+    // A file was at csv_path when the run began: the run gathers its records
+    // beside it and replaces it only once finished (a previous file of the
+    // same path is always replaced so).
+    bool replaces = false;
 
     bool operator==(const JournalHeader&) const = default;
 };

@@ -82,13 +82,13 @@ std::string RecordsPathFor(const std::string& folder, const std::string& output_
     return form == FileForm::kXlsx ? SideFilePathFor(folder, output_full_path) : output_full_path;
 }
 
-bool WritesOverPrevious(const JournalHeader& header) {
-    return header.previous &&
-           FoldedPath(FullPath(header.previous->path)) == FoldedPath(FullPath(header.csv_path));
+bool ReplacesExistingFile(const JournalHeader& header) {
+    return header.replaces || (header.previous && FoldedPath(FullPath(header.previous->path)) ==
+                                                      FoldedPath(FullPath(header.csv_path)));
 }
 
 std::string RecordsPathOf(const std::string& folder, const JournalHeader& header) {
-    if (header.form != FileForm::kXlsx && WritesOverPrevious(header)) {
+    if (header.form != FileForm::kXlsx && ReplacesExistingFile(header)) {
         return StagingPathFor(header.csv_path);
     }
     return RecordsPathFor(folder, header.csv_path, header.form);
@@ -99,6 +99,17 @@ void RemoveJournals(const std::string& folder, const std::string& csv_full_path)
         static_cast<void>(RemoveFile(path));
     }
     static_cast<void>(RemoveFile(SideFilePathFor(folder, csv_full_path)));
+}
+
+// The records go first: a journal without them is an orphan that the next
+// run removes, while records without a journal would be a stray file.
+// An Excel run leaves a book of its records so far beside them: the staged
+// one, or the output itself when it replaces nothing.
+void DiscardUnfinishedRun(const std::string& folder, const JournalHeader& header) {
+    static_cast<void>(RemoveFile(RecordsPathOf(folder, header)));
+    static_cast<void>(RemoveFile(ReplacesExistingFile(header) ? StagingPathFor(header.csv_path)
+                                                              : header.csv_path));
+    RemoveJournals(folder, header.csv_path);
 }
 
 // An Excel book's journal stands for its side file, not for the book, which

@@ -39,12 +39,19 @@ std::string RecordsPathFor(const std::string& folder, const std::string& output_
 // them beside it (StagingPathFor) until it has finished.
 std::string RecordsPathOf(const std::string& folder, const JournalHeader& header);
 
-// Whether a run of header writes over its previous file, as the system
-// compares names.
-bool WritesOverPrevious(const JournalHeader& header);
+// Whether a run of header replaces a file that was at its path when it
+// began (its previous file, as the system compares names, or any other):
+// its records wait beside it (StagingPathFor) until the run has finished.
+bool ReplacesExistingFile(const JournalHeader& header);
 
 // Removes every journal of that CSV (JournalPathsFor), and the side file.
 void RemoveJournals(const std::string& folder, const std::string& csv_full_path);
+
+// Gives up the unfinished run of header: its journals, its side file and
+// the files of its records (the staging file or book of a run that
+// replaces a file, else the output itself, which that run made). A file the
+// run was to replace stays.
+void DiscardUnfinishedRun(const std::string& folder, const JournalHeader& header);
 
 // Removes the journals in folder whose records are gone (the CSV, or an
 // Excel book's side file), and the side files no journal names. A CSV whose

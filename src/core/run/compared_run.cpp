@@ -61,11 +61,20 @@ std::optional<ListedEntries> ReadListed(RunContext& run, int listed_records) {
     return listed;
 }
 
-void NoteStop(RunContext& run) {
-    RunOutcome& outcome = run.outcome;
-    outcome.site_lost = run.contact.Lost();
-    outcome.layout_changed = run.forms.Changed();
-    outcome.stopped = !outcome.site_lost && !outcome.layout_changed && outcome.failed_writes == 0;
+// The file at the path stays as it was; the end says so, and where the
+// records so far wait. A book's records are in the journal's folder, which
+// is the program's business, not a file to name.
+void NotePending(RunContext& run) {
+    const RunConfig& config = run.config;
+    PendingReplacement pending;
+    if (config.form != FileForm::kXlsx) {
+        pending.waiting_path = StagingPathFor(config.output_path);
+    }
+    if (config.previous && FoldedPath(FullPath(config.previous->file.path)) ==
+                               FoldedPath(FullPath(config.output_path))) {
+        pending.previous_records = static_cast<int>(config.previous->file.records.size());
+    }
+    run.outcome.pending_replacement = std::move(pending);
 }
 
 }  // namespace
@@ -102,11 +111,13 @@ bool WriteKeptRecords(RunContext& run, Comparison& comparison) {
     return true;
 }
 
+// A report that cannot be written does not hold the update back: the new
+// file is whole without it, and the end says why the report is missing.
 void ReportChanges(RunContext& run, const Comparison& comparison) {
     const PreviousRun& previous = *run.config.previous;
     const ChangeList changes =
         CompareWithPrevious(previous.file.records, comparison.listed, comparison.drop_unlisted);
-    ChangeSummary summary{changes.counts, {}, run.reused};
+    ChangeSummary summary{changes.counts, {}, run.reused, std::nullopt};
     if (previous.change_report) {
         const std::string path = ChangeReportPathFor(run.config.output_path);
         // Every name taken by a file of the user's is a report that cannot
@@ -120,19 +131,21 @@ void ReportChanges(RunContext& run, const Comparison& comparison) {
                                     SideFilePathFor(run.config.journal_folder, FullPath(path)));
         if (written.ok()) {
             summary.report_path = path;
+        } else {
+            summary.report_error = written.error();
         }
-        CountWrite(run, std::move(written));
     }
     run.outcome.changes = summary;
 }
 
 std::string PlaceNewFile(RunContext& run, bool areas_done) {
     const RunConfig& config = run.config;
-    if (!WritesOverPrevious(config)) {
+    if (!ReplacesExistingFile(config)) {
         return config.output_path;
     }
     const std::string staged = StagingPathFor(config.output_path);
     if (!areas_done) {
+        NotePending(run);
         return {};
     }
     const RunOutcome& outcome = run.outcome;

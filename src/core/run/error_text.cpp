@@ -86,6 +86,8 @@ const char* ErrorMessage(ErrorKind kind) {
             return msg::kPreviousOtherSite;
         case ErrorKind::kPreviousChanged:
             return msg::kPreviousChanged;
+        case ErrorKind::kPreviousOtherForm:
+            return msg::kPreviousOtherForm;
         case ErrorKind::kProxyUnreachable:
             return msg::kErrorProxyUnreachable;
         case ErrorKind::kProxyFailed:
@@ -111,7 +113,30 @@ std::string DescribeChanges(const ChangeSummary& changes) {
     if (changes.reused > 0) {
         lines += '\n' + Formatted(msg::kReusedFormat, changes.reused);
     }
+    if (changes.report_error) {
+        lines += '\n' + std::string(msg::kChangeReportFailed) + "（" +
+                 DescribeError(*changes.report_error) + "）。";
+    }
     return lines;
+}
+
+std::string DescribePending(const PendingReplacement& pending, const std::string& output_path,
+                            int records) {
+    const std::string output = VisibleText(output_path);
+    std::string text =
+        pending.previous_records
+            ? Formatted(msg::kPreviousUnchangedFormat, output.c_str(), *pending.previous_records)
+            : Formatted(msg::kFileUnchangedFormat, output.c_str());
+    text += '\n';
+    text += pending.waiting_path.empty()
+                ? Formatted(msg::kBookRecordsWaitFormat, records, output.c_str())
+                : Formatted(msg::kRecordsWaitFormat, records,
+                            VisibleText(pending.waiting_path).c_str(), output.c_str());
+    return text;
+}
+
+int RecordsKept(const RunOutcome& outcome) {
+    return outcome.failed_writes > 0 ? outcome.records_before_failed_write : outcome.records;
 }
 
 std::string DescribeKeptBeside(const std::string& new_file) {

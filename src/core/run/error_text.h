@@ -46,6 +46,15 @@ std::string DescribeChanges(const ChangeSummary& changes);
 // The sentence for a run that left its previous file as it was.
 std::string DescribeKeptBeside(const std::string& new_file);
 
+// What a run that was to replace the file at output_path left instead: that
+// file as it was, and where its records so far wait (records: how many).
+std::string DescribePending(const PendingReplacement& pending, const std::string& output_path,
+                            int records);
+
+// The records of the outcome that can be counted on: after a failed write,
+// those before it.
+int RecordsKept(const RunOutcome& outcome);
+
 // What to mend before a run stopped by a failed write (its output_error)
 // can go on.
 const char* WriteRecoveryAdvice(const Error& error);

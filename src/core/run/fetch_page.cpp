@@ -62,7 +62,7 @@ milliseconds RetryWait(const RunConfig& config, const DownloadResult& result, si
 }
 
 // Downloads into the page file, trying transient failures again, then pauses.
-// A page whose transfer a stop cut off is neither fetched nor failed, and
+// A page whose transfer or tries a stop cut off is neither fetched nor failed, and
 // says nothing of the site: the journal stays before it, so that going on
 // fetches it again.
 DownloadResult Download(RunContext& run, const std::string& url, std::string* page_copy) {
@@ -74,6 +74,9 @@ DownloadResult Download(RunContext& run, const std::string& url, std::string* pa
          retry < config.retry_waits.size() && IsTransient(result) && !site_lost && !result.stopped;
          ++retry) {
         if (!WaitUnlessStopped(run, RetryWait(config, result, retry))) {
+            // The tries a stop cut short say no more of the page than a
+            // transfer it cut off.
+            result.stopped = true;
             break;
         }
         result = run.downloader.Fetch(url, run.page_file, page_copy, stop);

@@ -40,9 +40,10 @@ struct RunContext {
     // understood, or a failed write: each ends the run the same way. Records
     // fetched after a failed write could not be kept, and the journal
     // already stands at the last one written whole.
-    bool StopRequested() {
-        return contact.Lost() || forms.Changed() || outcome.failed_writes > 0 ||
-               host.StopRequested();
+    bool StopRequested() { return FailedOrLost() || host.StopRequested(); }
+    // The causes of a stop that are not the user's.
+    bool FailedOrLost() const {
+        return contact.Lost() || forms.Changed() || outcome.failed_writes > 0;
     }
 
     const RunConfig& config;
@@ -83,5 +84,9 @@ struct RunContext {
 
 // Counts a failed write of the output, keeping the first one's reason.
 void CountWrite(RunContext& run, Status written);
+
+// The run ends before its end: why, in the outcome (the user's stop only
+// when nothing else ended it).
+void NoteStop(RunContext& run);
 
 }  // namespace palvenor

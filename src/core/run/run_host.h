@@ -58,12 +58,30 @@ struct ChangeCounts {
 
 struct ChangeSummary {
     ChangeCounts counts;
-    // The change report written; empty when none was asked for.
+    // The change report written; empty when none was asked for or it could
+    // not be written.
     std::string report_path;
     // Records taken over from the previous file without fetching their page.
     int reused = 0;
+    // Why the report asked for could not be written. The new file is
+    // whole without it, and takes its place all the same.
+    std::optional<Error> report_error;
 
     bool operator==(const ChangeSummary&) const = default;
+};
+
+// Where the records of a run that has not yet replaced the file at its path
+// wait, and what that file still holds.
+struct PendingReplacement {
+    // The file beside the output that gathers the new records (the CSV
+    // forms); empty for an Excel book, whose records wait in the program's
+    // own folder until the book is made.
+    std::string waiting_path;
+    // The records the file at the path holds, when it is the previous file
+    // the run compares with; nullopt for any other file.
+    std::optional<int> previous_records;
+
+    bool operator==(const PendingReplacement&) const = default;
 };
 
 // What a finished run tells its caller.
@@ -108,6 +126,10 @@ struct RunOutcome {
     // area's list failed, or the system refused the replace): the new file
     // is at this path instead.
     std::optional<std::string> kept_beside;
+    // The run was to replace the file at its path once finished, and did
+    // not finish: that file is as it was, and what the run has written
+    // waits for it to go on.
+    std::optional<PendingReplacement> pending_replacement;
 };
 
 class RunHost {

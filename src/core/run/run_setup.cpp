@@ -13,6 +13,7 @@
 #include "core/system/environment.h"
 #include "core/system/file_names.h"
 #include "core/system/file_system.h"
+#include "core/system/text_file.h"
 
 namespace palvenor {
 
@@ -156,6 +157,31 @@ Result<std::optional<PreviousRun>> ResumedPrevious(const JournalHeader& header,
         PreviousRunOf(*std::move(file), named.update, named.report, file_areas_path));
 }
 
+bool SamePath(const std::string& a, const std::string& b) {
+    return FoldedPath(FullPath(a)) == FoldedPath(FullPath(b));
+}
+
+// A run that compares keeps the previous file's form unless another is
+// asked for; over that file's own name another form is refused, as its
+// name would then say one form and its bytes another.
+Status SettleForm(const RunInputs& inputs, RunConfig& config) {
+    if (!config.previous) {
+        return {};
+    }
+    const PreviousFile& file = config.previous->file;
+    const bool same_name = SamePath(file.path, config.output_path);
+    if (!inputs.form) {
+        if (inputs.previous_path || same_name) {
+            config.form = file.form;
+        }
+        return {};
+    }
+    if (same_name && *inputs.form != file.form) {
+        return Error{ErrorKind::kPreviousOtherForm, file.path, {}};
+    }
+    return {};
+}
+
 // The site address is part of every record: only the one given here, if
 // any, is held against the journal's; the environment's and the settings'
 // do not count.
@@ -185,6 +211,7 @@ Result<RunConfig> AssembleResume(const RunInputs& inputs, const std::string& set
     config.site_base = site_base.value_or(point->header.site_base);
     config.areas = point->header.areas;
     config.form = point->header.form;
+    config.replaces_existing = point->header.replaces;
     config.resume = *std::move(point);
     return config;
 }
@@ -205,10 +232,10 @@ Result<RunConfig> AssembleFresh(const RunInputs& inputs, const std::string& sett
         return previous.error();
     }
     config.previous = *std::move(previous);
-    // An update keeps the previous file's form unless another is asked for.
-    if (!inputs.form && inputs.previous_path && config.previous) {
-        config.form = config.previous->file.form;
+    if (Status form = SettleForm(inputs, config); !form.ok()) {
+        return form.error();
     }
+    config.replaces_existing = FileExists(config.output_path);
     config.areas = std::move(areas);
     config.site_base = *std::move(site_base);
     return config;
@@ -230,12 +257,21 @@ Result<RunConfig> AssembleRun(const RunInputs& inputs) {
     return config;
 }
 
-Status RemoveOldOutput(const std::string& path) {
-    Status removed = RemoveFile(path);
-    if (!removed.ok() && removed.error().kind == ErrorKind::kNoSuchFile) {
+FileForm ExtensionFormOf(const std::string& path) {
+    std::string start;
+    constexpr std::string_view kZipSignature = "PK\x03\x04";
+    if (LoadTextStart(path, kZipSignature.size(), start).ok() && start == kZipSignature) {
+        return FileForm::kXlsx;
+    }
+    return FileForm::kShiftJisCsv;
+}
+
+Status CheckReplaceable(const std::string& path) {
+    Status replaceable = CheckFileReplaceable(path);
+    if (!replaceable.ok() && replaceable.error().kind == ErrorKind::kNoSuchFile) {
         return {};
     }
-    return removed;
+    return replaceable;
 }
 
 }  // namespace palvenor

@@ -30,8 +30,9 @@ struct RunInputs {
     // as CheckSameRun; it is then the site the run goes on with).
     bool resume = false;
     // nullopt: the Shift-JIS CSV, or going on, the journal's form, or with
-    // previous_path, that file's form; given when going on, it must be the
-    // journal's.
+    // previous_path or over a result file at output_path, that file's form;
+    // given when going on, it must be the journal's, and over a previous
+    // file's own name, that file's (else kPreviousOtherForm).
     std::optional<FileForm> form = std::nullopt;
     // The earlier result file of the same site the run compares with
     // (ReadPreviousFile); output_path may name it, and the run then writes
@@ -92,9 +93,15 @@ std::string PreparePageFile();
 // CheckSameRun.
 Result<RunConfig> AssembleRun(const RunInputs& inputs);
 
-// Removes the file an earlier run left at path, before a run that starts
-// afresh there: the run never mixes with an older file's records. No file at
-// path is no failure; a file that cannot go is.
-Status RemoveOldOutput(const std::string& path);
+// The form whose extension a result file at path has by its bytes: the
+// Excel book for a zip, else the Shift-JIS CSV (both CSV forms share the
+// extension; ReadPreviousFile tells them apart). The Shift-JIS CSV too for a
+// file that cannot be read.
+FileForm ExtensionFormOf(const std::string& path);
+
+// Whether the file at path could be replaced when a run there finishes:
+// one that another program holds is told before the run, not after it. No
+// file at path is no failure.
+Status CheckReplaceable(const std::string& path);
 
 }  // namespace palvenor

@@ -87,6 +87,21 @@ bool OpenOutput(RunContext& run) {
     return true;
 }
 
+// The user's stop takes effect between pages and records. One that comes
+// once the last area's last page is in and written ends no area early: the
+// run goes on to the previous records it keeps, if any, and otherwise
+// finishes. A page it cut off leaves its area undone.
+bool EndsRun(RunContext& run, bool area_done, bool last_area) {
+    if (!run.StopRequested()) {
+        return false;
+    }
+    if (area_done && last_area && !run.unsettled && !run.FailedOrLost()) {
+        return false;
+    }
+    NoteStop(run);
+    return true;
+}
+
 void RunSearch(RunContext& run) {
     const std::vector<int> areas = InListOrder(run.config.areas);
     if (!OpenOutput(run)) {
@@ -105,15 +120,12 @@ void RunSearch(RunContext& run) {
             run.position = RunCheckpoint{};
             run.position.area = area;
         }
-        if (ScanResultList(run, BuildAreaQuery(area))) {
-            NoteAreaDone(run, i + 1 < areas.size() ? areas[i + 1] : kAreaCount);
+        const bool last_area = i + 1 == areas.size();
+        const bool area_done = ScanResultList(run, BuildAreaQuery(area));
+        if (area_done) {
+            NoteAreaDone(run, last_area ? kAreaCount : areas[i + 1]);
         }
-        if (run.StopRequested()) {
-            RunOutcome& outcome = run.outcome;
-            outcome.site_lost = run.contact.Lost();
-            outcome.layout_changed = run.forms.Changed();
-            outcome.stopped =
-                !outcome.site_lost && !outcome.layout_changed && outcome.failed_writes == 0;
+        if (EndsRun(run, area_done, last_area)) {
             break;
         }
     }
@@ -128,20 +140,29 @@ void RunSearch(RunContext& run) {
 void MakeBook(RunContext& run) {
     const std::string records = RecordsPath(run.config);
     run.outcome.empty_fields = CountEmptyKeyFields(records);
-    const std::string book = WritesOverPrevious(run.config) ? StagingPathFor(run.config.output_path)
-                                                            : run.config.output_path;
+    const std::string book = ReplacesExistingFile(run.config)
+                                 ? StagingPathFor(run.config.output_path)
+                                 : run.config.output_path;
     CountWrite(run, WriteExcelBook(records, book));
 }
 
+// Every area walked to its end and every page of it answered: a page
+// without an answer (a stop or an outage cut it off) is fetched when the
+// run goes on, and the run is not done before.
 bool AreasDone(const RunContext& run) {
-    return run.outcome.output_opened && run.position.area == kAreaCount && !run.outcome.error;
+    return run.outcome.output_opened && run.position.area == kAreaCount && !run.unsettled &&
+           run.outcome.failed_writes == 0 && !run.outcome.error;
 }
 
 }  // namespace
 
 JournalHeader HeaderOf(const RunConfig& config) {
-    JournalHeader header{FullPath(config.output_path), config.site_base, InListOrder(config.areas),
-                         config.form, std::nullopt};
+    JournalHeader header{FullPath(config.output_path),
+                         config.site_base,
+                         InListOrder(config.areas),
+                         config.form,
+                         std::nullopt,
+                         config.replaces_existing};
     if (config.previous) {
         const PreviousFile& file = config.previous->file;
         header.previous = JournalPrevious{FullPath(file.path), file.hash, file.length,
@@ -154,8 +175,8 @@ std::string RecordsPath(const RunConfig& config) {
     return RecordsPathOf(config.journal_folder, HeaderOf(config));
 }
 
-bool WritesOverPrevious(const RunConfig& config) {
-    return WritesOverPrevious(HeaderOf(config));
+bool ReplacesExistingFile(const RunConfig& config) {
+    return ReplacesExistingFile(HeaderOf(config));
 }
 
 void CountWrite(RunContext& run, Status written) {
@@ -168,6 +189,13 @@ void CountWrite(RunContext& run, Status written) {
     if (!run.outcome.output_error) {
         run.outcome.output_error = written.error();
     }
+}
+
+void NoteStop(RunContext& run) {
+    RunOutcome& outcome = run.outcome;
+    outcome.site_lost = run.contact.Lost();
+    outcome.layout_changed = run.forms.Changed();
+    outcome.stopped = !outcome.site_lost && !outcome.layout_changed && outcome.failed_writes == 0;
 }
 
 // The journal goes before the new file takes the previous one's place: a
@@ -188,9 +216,16 @@ RunOutcome Execute(const RunConfig& config, RunHost& host) {
         run.outcome.error = Error{ErrorKind::kUnexpected, {}, e.what()};
         areas_done = false;
     }
+    // A run is done only once its records are whole on disk and its book
+    // made: a report of an update that is not applied would tell of a list
+    // the user does not have.
+    if (areas_done) {
+        CountWrite(run, run.output.Close());
+    }
     if (run.outcome.output_opened && config.form == FileForm::kXlsx) {
         MakeBook(run);
     }
+    areas_done = areas_done && run.outcome.failed_writes == 0;
     if (areas_done && comparison) {
         ReportChanges(run, *comparison);
     }

@@ -37,6 +37,9 @@ struct RunConfig {
     // else it starts the file afresh.
     std::optional<ResumePoint> resume;
     std::optional<PreviousRun> previous;
+    // A file is at output_path as the run begins: it stays as it is until
+    // the run has finished, which then replaces it (ReplacesExistingFile).
+    bool replaces_existing = false;
     // The per-user record of finished result files and their areas
     // (file_areas.h); empty: the run keeps none.
     std::string file_areas_path;
@@ -63,9 +66,10 @@ JournalHeader HeaderOf(const RunConfig& config);
 // over its previous file gathers them beside it (StagingPathFor).
 std::string RecordsPath(const RunConfig& config);
 
-// Whether the run writes over the previous file it compares with, as the
-// system compares names.
-bool WritesOverPrevious(const RunConfig& config);
+// Whether the run replaces a file at its path once finished: its previous
+// file, as the system compares names, or any file that was there when the
+// first run of the file began.
+bool ReplacesExistingFile(const RunConfig& config);
 
 // Opens the output, writes the header (or, going on, cuts the output back to
 // the resume point), walks every area not yet done, keeping the journal,

@@ -42,6 +42,11 @@ Status RemoveFile(const std::string& path);
 Status MakeDirectory(const std::string& path);
 // Whether the file itself may be written (not whether its folder may).
 Status CheckFileWritable(const std::string& path);
+// Whether a file at path could be replaced by RenameOver now: not a folder,
+// its folder writable, and, on Windows, not held by another program (a
+// spreadsheet program keeps the file it shows open) nor read-only. kNoSuchFile
+// when nothing is there.
+Status CheckFileReplaceable(const std::string& path);
 // Moves from over to, replacing a file at to.
 Status RenameOver(const std::string& from, const std::string& to);
 

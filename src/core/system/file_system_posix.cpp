@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/system/file_names.h"
 #include "core/system/file_system.h"
 
 namespace palvenor {
@@ -75,6 +76,26 @@ Status MakeDirectory(const std::string& path) {
 
 Status CheckFileWritable(const std::string& path) {
     if (access(path.c_str(), W_OK) != 0) {
+        return FileError(errno, path);
+    }
+    return {};
+}
+
+// A rename replaces a file whatever its own mode: only its folder counts. A
+// FIFO or a device is no file of the user's to replace.
+Status CheckFileReplaceable(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        return FileError(errno, path);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return FileError(EISDIR, path);
+    }
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+        return FileError(kNotAFile, path);
+    }
+    const std::string folder = DirectoryOf(FullPath(path));
+    if (access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) {
         return FileError(errno, path);
     }
     return {};

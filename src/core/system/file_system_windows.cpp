@@ -181,6 +181,30 @@ Status CheckFileWritable(const std::string& path) {
     return {};
 }
 
+// Opening for deletion while sharing everything fails exactly when another
+// program holds the file without letting it be replaced (a spreadsheet
+// program showing it), as MoveFileEx over it would at the run's end.
+Status CheckFileReplaceable(const std::string& path) {
+    const DWORD attributes = Attributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return LastError(path);
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return FileError(EISDIR, path);
+    }
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return FileError(EACCES, path);
+    }
+    const HANDLE file = CreateFileW(SystemPath(path).c_str(), DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return LastError(path);
+    }
+    CloseHandle(file);
+    return {};
+}
+
 // rename() of the C runtime refuses to replace a file on Windows.
 Status RenameOver(const std::string& from, const std::string& to) {
     if (!MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
