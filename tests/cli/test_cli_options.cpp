@@ -1,6 +1,8 @@
 // The command line's rules, case by case: every row is something a user types.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -235,6 +237,31 @@ TEST(UpdateOptionTest, TakesThePreviousFileAndTheOutput) {
         EXPECT_EQ(options->output, c.output);
         EXPECT_EQ(options->no_changes, c.no_changes);
     }
+    // The form is settled before the name is completed: an update of a
+    // book without --format is a book, whatever --output says.
+    const std::filesystem::path book_folder =
+        std::filesystem::temp_directory_path() / std::filesystem::path(u8"palvenor 先月 の一覧");
+    std::filesystem::create_directories(book_folder);
+    const std::filesystem::path book_path = book_folder / std::filesystem::path(u8"先月.xlsx");
+    const std::u8string book_utf8 = book_path.u8string();
+    const std::string book(book_utf8.begin(), book_utf8.end());
+    std::ofstream(book_path, std::ios::binary) << std::string("PK\x03\x04", 4) << "rest";
+    const struct {
+        std::vector<std::string> args;
+        std::string output;
+    } book_cases[] = {
+        {{"--update", book, "--output", "今月"}, "今月.xlsx"},
+        {{"--update", book, "--output", "今月.xlsx"}, "今月.xlsx"},
+        {{"--output", "今月", "--update", book, "--format", "sjis"}, "今月.csv"},
+        {{"--update", book}, book},
+    };
+    for (const auto& c : book_cases) {
+        const Result<CliOptions> options = ParseCommandLine(c.args);
+        ASSERT_TRUE(options.ok());
+        EXPECT_EQ(options->output, c.output);
+    }
+    std::filesystem::remove_all(book_folder);
+
     const Result<CliOptions> empty = ParseCommandLine({"--update", ""});
     ASSERT_FALSE(empty.ok());
     EXPECT_EQ(empty.error().detail, "--update に前回のファイルの名前を指定してください。");

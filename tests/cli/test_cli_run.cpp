@@ -456,6 +456,24 @@ TEST_F(CliRunTest, UnreachableSiteLeavesTheHeaderAndNamesTheFailedPages) {
     EXPECT_FALSE(Contains(result.out, msg::kNothingFound)) << result.out;
 }
 
+// A file of the user's at the output stays as it was when the run cannot
+// finish: the new records wait beside it, and the end says which file holds
+// what.
+TEST_F(CliRunTest, FileOfTheUsersStaysWhenTheSiteCannotBeReached) {
+    const RefusingPort closed;
+    site_base_ = closed.Base();
+    const std::string mine =
+        "\"登録番号\",\"弁理士名\",\"メモ\"\r\n\"1\",\"山田\",\"電話済み\"\r\n";
+    std::ofstream(test::Utf8Path(Path("弁理士一覧.csv")), std::ios::binary) << mine;
+    const RunResult result =
+        Run({"--areas", "0", "--delay-ms", "0", "--output", Path("弁理士一覧.csv")});
+    EXPECT_EQ(result.exit_code, 3) << result.err;
+    EXPECT_EQ(ReadFile(Path("弁理士一覧.csv")), mine);
+    EXPECT_TRUE(Contains(result.out, "弁理士一覧.csv は元のまま変わっていません。")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "弁理士一覧_更新中.csv にあります。")) << result.out;
+    EXPECT_FALSE(Contains(result.out, "に保存しました")) << result.out;
+}
+
 // A site that answers every address with a page of another design is told
 // as such, never as one that lists nobody; the run stops at its first list.
 TEST_F(CliRunTest, RedesignedSiteIsToldNotTakenForAnEmptyOne) {

@@ -507,6 +507,55 @@ TEST_F(UpdateRunTest, RefusedPreviousFilesTouchNothing) {
     EXPECT_FALSE(std::filesystem::exists(Utf8Path(folder_ + "/新しい.csv")));
 }
 
+// The form of a run over a previous file is that file's unless another is
+// asked for; another over the file's own name is refused before anything is
+// touched, as its name would say one form and its bytes another.
+TEST_F(UpdateRunTest, FormFollowsThePreviousFileAndIsNotChangedUnderItsName) {
+    Serve(0);
+    const std::string csv = folder_ + "/先月 の一覧.csv";
+    const std::string book = folder_ + "/先月 の一覧.xlsx";
+    Run(Inputs(csv, {1}, FileForm::kUtf8Csv));
+    Run(Inputs(book, {1}, FileForm::kXlsx));
+    const std::string csv_bytes = ReadFile(csv);
+    const std::string book_bytes = ReadFile(book);
+    const struct {
+        const char* name;
+        std::string previous;
+        std::string output;
+        std::optional<FileForm> form;
+        std::optional<FileForm> settled;  // nullopt: refused
+    } cases[] = {
+        {"utf8 list kept utf8", csv, csv, std::nullopt, FileForm::kUtf8Csv},
+        {"utf8 list asked as utf8", csv, csv, FileForm::kUtf8Csv, FileForm::kUtf8Csv},
+        {"utf8 list as a shift-jis file of its name", csv, csv, FileForm::kShiftJisCsv,
+         std::nullopt},
+        {"utf8 list as a book of its name", csv, csv, FileForm::kXlsx, std::nullopt},
+        {"book kept a book", book, book, std::nullopt, FileForm::kXlsx},
+        {"book into a new csv", book, folder_ + "/今月.csv", FileForm::kShiftJisCsv,
+         FileForm::kShiftJisCsv},
+        {"book into a new file of no form asked", book, folder_ + "/今月.xlsx", std::nullopt,
+         FileForm::kXlsx},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunInputs inputs = Inputs(c.output, {1});
+        inputs.form = c.form;
+        inputs.previous_path = c.previous;
+        inputs.update = true;
+        const Result<RunConfig> config = AssembleRun(inputs);
+        if (!c.settled) {
+            ASSERT_FALSE(config.ok());
+            EXPECT_EQ(config.error().kind, ErrorKind::kPreviousOtherForm);
+            EXPECT_EQ(config.error().detail, c.previous);
+            continue;
+        }
+        ASSERT_TRUE(config.ok()) << config.error().detail;
+        EXPECT_EQ(config->form, *c.settled);
+    }
+    EXPECT_EQ(ReadFile(csv), csv_bytes);
+    EXPECT_EQ(ReadFile(book), book_bytes);
+}
+
 // A file of the user's under the report's name is left alone: the report
 // takes the next free name, and the next run replaces its own report there.
 TEST_F(UpdateRunTest, ReportNameTakenByTheUsersFile) {
