@@ -58,11 +58,12 @@ cmp "$work/win/$report" "$work/linux/$report"
 grep -q '追加 ' "$work/win.out" || { echo "no summary: $(cat "$work/win.out")" >&2; exit 1; }
 echo "update: the file ($(wc -c <"$work/linux/$file") bytes) and the report ($(wc -c <"$work/linux/$report") bytes) identical"
 
-# Held open by another program: the replace is refused. Month 0's file and
-# record back first, so that the run may drop what is gone as before.
+# Held open by another program: told at the start, before any page, as the
+# run could not replace it at its end. Month 0's file and record back first.
 cp "$work/month0.csv" "$work/win/$file"
 rm -rf "$work/win/state"
 cp -r "$work/state0" "$work/win/state"
+rm -f "$work/win/取得 結果/弁理士一覧_更新中.csv"
 wine "$file_holder" "$work/win/$file" "$work/release" >"$work/holder.out" &
 holder_pid=$!
 wait_for 30 grep -q held "$work/holder.out"
@@ -72,8 +73,9 @@ touch "$work/release"
 wait "$holder_pid" || true
 holder_pid=""
 echo "held: exit $status; $(cat "$work/held.out")"
-[ "$status" = 3 ] || { echo "a replace refused must not end as a success" >&2; exit 1; }
+[ "$status" = 1 ] || { echo "a file held open must be told before the run" >&2; exit 1; }
 cmp "$work/win/$file" "$work/month0.csv"
-cmp "$work/win/取得 結果/弁理士一覧_更新中.csv" "$work/linux/$file"
-grep -q '弁理士一覧_更新中.csv' "$work/held.out"
-echo "held: the previous file stayed as it was, the new one beside it"
+[ ! -e "$work/win/取得 結果/弁理士一覧_更新中.csv" ] ||
+  { echo "a run started over a held file" >&2; exit 1; }
+grep -q '他のアプリケーションで使用中' "$work/held.out"
+echo "held: told at the start, the previous file as it was"
