@@ -62,9 +62,13 @@ enum class ErrorKind {
     kProxyUnreachable,
     kProxyFailed,
     kProxyAuth,
+    // A previous result file with rows that read as no record: its path and
+    // the numbers of those lines (of a book, rows). Taking it would drop
+    // them from the new file.
+    kPreviousUnreadableRows,
 };
 
-inline constexpr ErrorKind kLastErrorKind = ErrorKind::kProxyAuth;
+inline constexpr ErrorKind kLastErrorKind = ErrorKind::kPreviousUnreadableRows;
 
 struct Error {
     ErrorKind kind;

@@ -39,7 +39,7 @@ std::vector<std::string> FirstLineNames(std::string_view text) {
     if (text.starts_with(kZipSignature)) {
         const std::optional<std::vector<BookRow>> rows =
             FirstSheetRows(text, ChangeReportColumns().size());
-        return rows && !rows->empty() ? rows->front() : std::vector<std::string>{};
+        return rows && !rows->empty() ? rows->front().values : std::vector<std::string>{};
     }
     const bool utf8 = text.starts_with(kByteOrderMark);
     if (utf8) {

@@ -86,6 +86,8 @@ const char* ErrorMessage(ErrorKind kind) {
             return msg::kPreviousOtherSite;
         case ErrorKind::kPreviousChanged:
             return msg::kPreviousChanged;
+        case ErrorKind::kPreviousUnreadableRows:
+            return msg::kPreviousUnreadableRows;
         case ErrorKind::kProxyUnreachable:
             return msg::kErrorProxyUnreachable;
         case ErrorKind::kProxyFailed:

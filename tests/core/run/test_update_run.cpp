@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/base/messages.h"
+#include "core/base/text_format.h"
 #include "core/run/run_setup.h"
 #include "core/run/search_run.h"
 #include "core/site/record.h"
@@ -524,6 +525,106 @@ TEST_F(UpdateRunTest, ReportNameTakenByTheUsersFile) {
     EXPECT_EQ(second.changes->report_path, folder_ + "/弁理士一覧_変更 (2).csv");
     EXPECT_FALSE(std::filesystem::exists(Utf8Path(folder_ + "/弁理士一覧_変更 (3).csv")));
     EXPECT_EQ(ReadFile(users), "自分のメモ\r\n");
+}
+
+// The values of one of our own lines: each quoted, a quote inside doubled.
+std::vector<std::string> OwnFields(const std::string& line) {
+    std::vector<std::string> fields;
+    for (size_t at = 0; at < line.size() && line[at] == '"'; at += 2) {
+        std::string& value = fields.emplace_back();
+        for (++at; at < line.size() && (line[at] != '"' || line.compare(at, 2, "\"\"") == 0);
+             ++at) {
+            at += line[at] == '"' ? 1 : 0;
+            value += line[at];
+        }
+    }
+    return fields;
+}
+
+// Our own file as a spreadsheet program saves it again: text cells quoted,
+// numbers and empty cells bare, no comma after the last, LF line ends.
+std::string SavedBySpreadsheet(const std::string& file) {
+    std::string saved;
+    for (const std::string& line : Lines(file)) {
+        std::string row;
+        for (const std::string& value : OwnFields(line)) {
+            std::string cell = value;
+            if (value.find_first_not_of("0123456789") != std::string::npos) {
+                cell = "\"";
+                for (const char c : value) {
+                    cell += c == '"' ? "\"\"" : std::string(1, c);
+                }
+                cell += "\"";
+            }
+            row += (row.empty() ? "" : ",") + cell;
+        }
+        saved += row + "\n";
+    }
+    return saved;
+}
+
+// What an update makes of a file a spreadsheet program saved again: every
+// record, in the form the file was in.
+TEST_F(UpdateRunTest, PreviousFileSavedBySpreadsheetLosesNoRecord) {
+    Serve(0);
+    const std::string ours = reference_ + "/弁理士一覧.csv";
+    Run(Inputs(ours, {12, 13}));
+    const std::string month0 = ReadFile(ours);
+    const std::string saved = SavedBySpreadsheet(month0);
+    ASSERT_TRUE(std::ranges::any_of(std::string_view("0123456789"), [&saved](char digit) {
+        return Contains(saved, std::string("\n") + digit);
+    })) << "no registration number was saved bare";
+    const std::string previous = folder_ + "/先月 の一覧/弁理士一覧.csv";
+    std::filesystem::create_directories(Utf8Path(folder_ + "/先月 の一覧"));
+    WriteFile(previous, saved);
+
+    RunInputs inputs = Inputs(folder_ + "/今月 の一覧.csv", {12, 13});
+    inputs.form.reset();
+    inputs.previous_path = previous;
+    inputs.update = true;
+    site_->ClearRequests();
+    const RunOutcome outcome = Run(inputs);
+    ASSERT_TRUE(outcome.changes);
+    EXPECT_EQ(outcome.changes->counts, ChangeCounts{});
+    EXPECT_EQ(outcome.changes->reused, static_cast<int>(Lines(month0).size()) - 1);
+    EXPECT_EQ(DetailRequests(), 0);
+    EXPECT_EQ(ReadFile(inputs.output_path), month0);
+    EXPECT_EQ(ReadFile(previous), saved);
+}
+
+// A previous file with a row that is no record stops the run before it
+// starts, whether it was given or is the output itself: taken, it would
+// lose the row. Nothing is fetched, and the file stays as it was.
+TEST_F(UpdateRunTest, RowThatIsNoRecordStopsTheRunBeforeItStarts) {
+    Serve(0);
+    const std::string path = folder_ + "/弁理士一覧.csv";
+    Run(Inputs(path, {13}));
+    std::vector<std::string> lines = Lines(ReadFile(path));
+    ASSERT_GT(lines.size(), 3u);
+    // A cell deleted with the cells right of it shifted left, on line 3.
+    lines[2] = lines[2].substr(lines[2].find("\",\"") + 2);
+    std::string edited;
+    for (const std::string& line : lines) {
+        edited += line + "\r\n";
+    }
+    WriteFile(path, edited);
+    const struct {
+        const char* what;
+        bool update;
+    } cases[] = {{"given to update", true}, {"the output of a full run", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunInputs inputs = Inputs(path, {13});
+        if (c.update) {
+            inputs.previous_path = path;
+            inputs.update = true;
+        }
+        const Result<RunConfig> config = AssembleRun(inputs);
+        ASSERT_FALSE(config.ok());
+        EXPECT_EQ(config.error().kind, ErrorKind::kPreviousUnreadableRows);
+        EXPECT_EQ(config.error().detail, Formatted(msg::kUnreadableLinesFormat, path.c_str(), "3"));
+        EXPECT_EQ(ReadFile(path), edited);
+    }
 }
 
 // Where an interrupted update stops, and what it does there.
