@@ -39,11 +39,11 @@ bool ScanDetailPage(RunContext& run, const std::string& detail_query) {
 }
 
 bool TakeOverRecord(RunContext& run, const ListEntry& entry) {
-    const auto previous = run.reusable.find(EntryIdentity{entry.office_serial, entry.serial});
-    if (previous == run.reusable.end()) {
+    const Record* previous = run.reusable.Take(EntryIdentity{entry.office_serial, entry.serial});
+    if (previous == nullptr) {
         return false;
     }
-    Status written = run.output.WriteRecord(*previous->second);
+    Status written = run.output.WriteRecord(*previous);
     if (written.ok()) {
         ++run.outcome.records;
         ++run.reused;

@@ -252,4 +252,27 @@ bool IsResultFileOf(const std::string& path, const std::string& site_base) {
     return file.ok() || file.error().kind == ErrorKind::kPreviousUnreadableRows;
 }
 
+PreviousRows::PreviousRows(const std::vector<PreviousRecord>& records) {
+    for (const PreviousRecord& record : records) {
+        rows_[record.identity].records.push_back(&record.values);
+    }
+}
+
+const Record* PreviousRows::Take(const EntryIdentity& identity) {
+    const auto found = rows_.find(identity);
+    if (found == rows_.end() || found->second.taken == found->second.records.size()) {
+        return nullptr;
+    }
+    Rows& rows = found->second;
+    return rows.records[rows.taken++];
+}
+
+int PreviousRows::TakeFor(std::span<const PreviousRecord> listed) {
+    int found = 0;
+    for (const PreviousRecord& record : listed) {
+        found += Take(record.identity) != nullptr ? 1 : 0;
+    }
+    return found;
+}
+
 }  // namespace palvenor

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,5 +68,31 @@ Result<PreviousFile> ReadPreviousFile(const std::string& path, const std::string
 // that does not start as a result file does is refused without being read
 // whole.
 bool IsResultFileOf(const std::string& path, const std::string& site_base);
+
+// The previous records of each identity, handed out one for one in file
+// order: the k-th listing of an entry pairs with its k-th record, so that
+// an attorney listed in two areas keeps a row for each listing, and no
+// row serves two.
+class PreviousRows {
+public:
+    PreviousRows() = default;
+    // records must outlive this.
+    explicit PreviousRows(const std::vector<PreviousRecord>& records);
+
+    // The identity's first record not taken yet, now taken; nullptr when
+    // every one is, or it has none.
+    const Record* Take(const EntryIdentity& identity);
+
+    // A record for each of listed in turn, as an update takes them; how many
+    // found one.
+    int TakeFor(std::span<const PreviousRecord> listed);
+
+private:
+    struct Rows {
+        std::vector<const Record*> records;
+        size_t taken = 0;
+    };
+    std::map<EntryIdentity, Rows> rows_;
+};
 
 }  // namespace palvenor

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <chrono>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,9 +29,7 @@ struct RunContext {
           page_file(run_config.page_file_path),
           contact(SiteHost(run_config.site_base)) {
         if (run_config.previous && run_config.previous->update) {
-            for (const PreviousRecord& record : run_config.previous->file.records) {
-                reusable.emplace(record.identity, &record.values);
-            }
+            reusable = PreviousRows(run_config.previous->file.records);
         }
     }
 
@@ -73,8 +70,8 @@ struct RunContext {
     std::string page_text;
     std::vector<std::string_view> detail_lines;
     CleanedLines cleaned_lines;
-    // An update run's previous records by identity, the first of each.
-    std::map<EntryIdentity, const Record*> reusable;
+    // An update run's previous records, each taken over at most once.
+    PreviousRows reusable;
     int reused = 0;
     // The previous records kept after the last area are being written: the
     // run is not whole until they are.

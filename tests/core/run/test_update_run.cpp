@@ -406,15 +406,17 @@ TEST_F(UpdateRunTest, FailedListKeepsRecordsAndThePreviousFile) {
     ASSERT_TRUE(outcome.changes);
     EXPECT_EQ(outcome.changes->counts.removed, 0);
     const std::vector<std::string> fresh = Lines(ReadFile(beside));
-    std::set<Identity> listed;
+    // A listing stands for one previous row of its entry: an attorney also
+    // listed in the failed area keeps his row of it.
+    std::map<Identity, int> listings;
     std::vector<std::string> kept;
     const std::vector<std::string> old_lines = Lines(month0);
     const int listed_count = outcome.records - outcome.changes->counts.unchecked;
     for (int i = 1; i <= listed_count; ++i) {
-        listed.insert(IdentityOf(fresh[static_cast<size_t>(i)]));
+        ++listings[IdentityOf(fresh[static_cast<size_t>(i)])];
     }
     for (size_t i = 1; i < old_lines.size(); ++i) {
-        if (!listed.contains(IdentityOf(old_lines[i]))) {
+        if (--listings[IdentityOf(old_lines[i])] < 0) {
             kept.push_back(old_lines[i]);
         }
     }
@@ -525,6 +527,39 @@ TEST_F(UpdateRunTest, ReportNameTakenByTheUsersFile) {
     EXPECT_EQ(second.changes->report_path, folder_ + "/弁理士一覧_変更 (2).csv");
     EXPECT_FALSE(std::filesystem::exists(Utf8Path(folder_ + "/弁理士一覧_変更 (3).csv")));
     EXPECT_EQ(ReadFile(users), "自分のメモ\r\n");
+}
+
+// An attorney listed in two areas has a row for each: an update of one of
+// them takes over one row and keeps the other, unchecked; none is lost.
+TEST_F(UpdateRunTest, AttorneyListedTwiceKeepsBothRowsInAnUpdateOfOneArea) {
+    const std::string path = folder_ + "/弁理士一覧.csv";
+    Serve(0);
+    Run(Inputs(path, {10, standin::kTokyoWards}));
+    const std::string month0 = ReadFile(path);
+    std::vector<std::string> before = Lines(month0);
+    std::map<Identity, int> rows_of;
+    for (size_t i = 1; i < before.size(); ++i) {
+        ++rows_of[IdentityOf(before[i])];
+    }
+    ASSERT_TRUE(std::ranges::any_of(rows_of, [](const auto& rows) { return rows.second == 2; }))
+        << "the stand-in lists nobody in both areas";
+
+    RunInputs inputs = Inputs(folder_ + "/一部 更新.csv", {10});
+    inputs.previous_path = path;
+    inputs.update = true;
+    site_->ClearRequests();
+    const RunOutcome outcome = Run(inputs);
+    ASSERT_TRUE(outcome.changes);
+    EXPECT_EQ(DetailRequests(), 0);
+    const int previous_records = static_cast<int>(before.size()) - 1;
+    EXPECT_EQ(outcome.records, previous_records);
+    EXPECT_EQ(outcome.changes->counts.added, 0);
+    EXPECT_EQ(outcome.changes->counts.removed, 0);
+    EXPECT_EQ(outcome.changes->reused + outcome.changes->counts.unchecked, previous_records);
+    std::vector<std::string> after = Lines(ReadFile(inputs.output_path));
+    std::ranges::sort(before);
+    std::ranges::sort(after);
+    EXPECT_EQ(after, before);
 }
 
 // The values of one of our own lines: each quoted, a quote inside doubled.
