@@ -234,6 +234,22 @@ Result<PreviousFile> ReadPreviousFile(const std::string& path, const std::string
     return file;
 }
 
+Result<std::vector<PreviousRecord>> ReadRecordsUpTo(const std::string& path, std::int64_t length,
+                                                    const std::string& site_base) {
+    std::string bytes;
+    if (Status loaded = LoadText(path, bytes); !loaded.ok()) {
+        return loaded.error();
+    }
+    PreviousFile file;
+    file.path = path;
+    const auto kept = static_cast<size_t>(std::max<std::int64_t>(length, 0));
+    if (Status read = ReadRecords(std::string_view(bytes).substr(0, kept), file, site_base);
+        !read.ok()) {
+        return read.error();
+    }
+    return std::move(file.records);
+}
+
 bool IsResultFileOf(const std::string& path, const std::string& site_base) {
     // A CSV's header line fits in its first bytes many times over; a file
     // that does not start with one is refused without reading it whole.

@@ -62,6 +62,12 @@ struct PreviousFile {
 // the path and the first of their line numbers (of a book, row numbers).
 Result<PreviousFile> ReadPreviousFile(const std::string& path, const std::string& site_base);
 
+// The records among the first `length` bytes of a result file, read as
+// ReadPreviousFile reads them: the part of a file a run is writing that
+// its journal vouches for.
+Result<std::vector<PreviousRecord>> ReadRecordsUpTo(const std::string& path, std::int64_t length,
+                                                    const std::string& site_base);
+
 // Whether path holds a result file of site_base: what the window asks about
 // before it offers to update a file. A file with rows that are no record
 // is one: the update it is offered then tells why it cannot start. A file

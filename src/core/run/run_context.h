@@ -21,6 +21,13 @@
 
 namespace palvenor {
 
+struct RunContext;
+
+// Going on with an update: the previous records that the records up to the
+// resume point took over, taken from run.reusable, so that none serves a
+// second listing; their count. 0 for a run that starts afresh.
+int TakeOverResumed(RunContext& run);
+
 struct RunContext {
     RunContext(const RunConfig& run_config, RunHost& run_host)
         : config(run_config),
@@ -30,6 +37,7 @@ struct RunContext {
           contact(SiteHost(run_config.site_base)) {
         if (run_config.previous && run_config.previous->update) {
             reusable = PreviousRows(run_config.previous->file.records);
+            reused = TakeOverResumed(*this);
         }
     }
 
@@ -72,6 +80,8 @@ struct RunContext {
     CleanedLines cleaned_lines;
     // An update run's previous records, each taken over at most once.
     PreviousRows reusable;
+    // Records taken over in the whole run, those before a resume point too:
+    // the summary tells what the update spared, however often it stopped.
     int reused = 0;
     // The previous records kept after the last area are being written: the
     // run is not whole until they are.

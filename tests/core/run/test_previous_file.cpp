@@ -670,6 +670,29 @@ TEST_F(PreviousFileTest, BookRowsThatAreNoRecordRefuseTheBookNamingThem) {
     EXPECT_TRUE(IsResultFileOf(path, kSite));
 }
 
+// The part of a records file a journal vouches for: a line cut short
+// beyond it is no concern of a run that goes on from there.
+TEST_F(PreviousFileTest, RecordsUpToALengthLeaveWhatFollowsAlone) {
+    const std::string path = Path("記録 途中.csv");
+    ASSERT_TRUE(
+        WriteResult(FileForm::kUtf8Csv, path, {RecordWith("山田", 1), RecordWith("鈴木", 2)}).ok());
+    const std::string whole = test::ReadFile(path);
+    const std::string first_two = whole.substr(0, whole.find("\r\n", whole.find("山田")) + 2);
+    WriteBytes(path, whole + whole.substr(first_two.size(), 20));
+    struct Case {
+        std::int64_t length;
+        size_t records;
+    };
+    for (const Case& c : {Case{static_cast<std::int64_t>(first_two.size()), 1},
+                          Case{static_cast<std::int64_t>(whole.size()), 2}}) {
+        Result<std::vector<PreviousRecord>> read = ReadRecordsUpTo(path, c.length, kSite);
+        ASSERT_TRUE(read.ok()) << c.length;
+        ASSERT_EQ(read->size(), c.records);
+        EXPECT_EQ(read->back().values, RecordWith(c.records == 1 ? "山田" : "鈴木", c.records));
+    }
+    EXPECT_EQ(ReadPreviousFile(path, kSite).error().kind, ErrorKind::kPreviousUnreadableRows);
+}
+
 TEST(IdentityInAddressTest, TakesBothSerialsWhereverTheyStand) {
     struct Case {
         const char* what;

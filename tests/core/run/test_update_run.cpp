@@ -669,20 +669,22 @@ struct ResumeCase {
     const char* name;
     StopAt at;
     int after;  // such events before the stop
+    std::vector<int> previous_areas;
+    std::vector<int> update_areas;
 };
 
 class UpdateResumeTest : public UpdateRunTest, public ::testing::WithParamInterface<ResumeCase> {
 protected:
-    // Month 0 over two areas, then an update of month 1 over the one where
-    // an attorney moved
-    // (so that records are kept after it) onto the same file in dir.
+    // Month 0 over the previous areas, then an update of month 1 over the
+    // update's onto the same file in dir.
     RunInputs Prepare(const std::string& dir) {
+        const ResumeCase c = GetParam();
         std::filesystem::create_directories(Utf8Path(dir));
         const std::string path = dir + "/弁理士一覧.csv";
         Serve(0);
-        Run(Inputs(path, {12, 13}));
+        Run(Inputs(path, c.previous_areas));
         Serve(1);
-        RunInputs inputs = Inputs(path, {13});
+        RunInputs inputs = Inputs(path, c.update_areas);
         inputs.previous_path = path;
         inputs.update = true;
         return inputs;
@@ -694,7 +696,9 @@ TEST_P(UpdateResumeTest, ResumedUpdateEndsAsAnUninterruptedOne) {
     const RunInputs whole = Prepare(reference_ + "/一度に");
     const RunOutcome reference = Run(whole);
     ASSERT_TRUE(reference.changes);
-    ASSERT_GT(reference.changes->counts.unchecked, 2);
+    if (c.at == StopAt::kKeptRecord) {
+        ASSERT_GT(reference.changes->counts.unchecked, 2);
+    }
 
     const RunInputs interrupted = Prepare(folder_);
     RecordingHost host;
@@ -738,6 +742,8 @@ TEST_P(UpdateResumeTest, ResumedUpdateEndsAsAnUninterruptedOne) {
     const RunOutcome resumed = Run(resume);
     ASSERT_TRUE(resumed.changes);
     EXPECT_EQ(resumed.changes->counts, reference.changes->counts);
+    EXPECT_EQ(resumed.changes->reused, reference.changes->reused);
+    EXPECT_GT(resumed.changes->reused, 0);
     EXPECT_EQ(ReadFile(path), ReadFile(reference_ + "/一度に/弁理士一覧.csv"));
     EXPECT_EQ(ReadFile(folder_ + "/弁理士一覧_変更.csv"),
               ReadFile(reference_ + "/一度に/弁理士一覧_変更.csv"));
@@ -746,11 +752,21 @@ TEST_P(UpdateResumeTest, ResumedUpdateEndsAsAnUninterruptedOne) {
     EXPECT_FALSE(RememberedAs(path).empty());
 }
 
+// The first three update one of the two areas where an attorney moved, so
+// that records are kept after it. The last one updates both areas of the
+// attorney listed twice from a file of one: his one previous row is taken
+// over in the first area, all of whose five entries are done before the
+// stop, and after it his page is fetched in the second.
 INSTANTIATE_TEST_SUITE_P(
     KillPoints, UpdateResumeTest,
-    ::testing::Values(ResumeCase{"AmongReusedRecords", StopAt::kReusedEntry, 2},
-                      ResumeCase{"AfterAFetchedPage", StopAt::kFetchedEntry, 1},
-                      ResumeCase{"InTheKeptRecords", StopAt::kKeptRecord, 2}),
+    ::testing::Values(ResumeCase{"AmongReusedRecords", StopAt::kReusedEntry, 2, {12, 13}, {13}},
+                      ResumeCase{"AfterAFetchedPage", StopAt::kFetchedEntry, 1, {12, 13}, {13}},
+                      ResumeCase{"InTheKeptRecords", StopAt::kKeptRecord, 2, {12, 13}, {13}},
+                      ResumeCase{"AfterTheOnlyRowOfAnAttorneyListedTwice",
+                                 StopAt::kReusedEntry,
+                                 5,
+                                 {10},
+                                 {10, standin::kTokyoWards}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
