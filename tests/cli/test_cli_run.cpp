@@ -24,6 +24,7 @@
 #include "core/site/record.h"
 #include "core/site/site.h"
 #include "core/system/instance_lock.h"
+#include "core/text/cp932.h"
 #include "file_text.h"
 #include "header_only_file.h"
 #include "page_server.h"
@@ -333,6 +334,43 @@ TEST_F(CliRunTest, UpdateRefusesWhatItCannotCompareWith) {
     EXPECT_EQ(ReadFile(Path("メモ.csv")), "\"名前\"\r\n");
     EXPECT_FALSE(std::filesystem::exists(test::Utf8Path(Path("新.csv"))));
     EXPECT_TRUE(Targets().empty());
+}
+
+// A result file with a row that is no record, given or as the output: the
+// run stops before any page, with the reason and the line, the file as it
+// was.
+TEST_F(CliRunTest, RowThatIsNoRecordStopsBeforeAnyPage) {
+    std::filesystem::create_directories(test::Utf8Path(Path("先月 の一覧")));
+    const std::string previous = "先月 の一覧/弁理士一覧.csv";
+    ASSERT_EQ(Run({"--areas", "13", "--delay-ms", "0", "--output", previous}).exit_code, 0);
+    std::string edited = ReadFile(Path(previous));
+    // The user's note in place of the second record's first cell, unquoted
+    // and holding a comma.
+    const size_t second = edited.find("\r\n", edited.find("\r\n") + 2) + 2;
+    edited.replace(second, edited.find("\",", second) + 1 - second, Utf8ToCp932("確認済み, 4月"));
+    std::ofstream(test::Utf8Path(Path(previous)), std::ios::binary) << edited;
+    site_.ClearRequests();
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"given to update", {"--update", previous, "--output", "新.csv"}},
+        {"the output of a full run", {"--output", previous}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"--areas", "13", "--delay-ms", "0"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult result = Run(args);
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_TRUE(Contains(result.err, msg::kPreviousUnreadableRows)) << result.err;
+        EXPECT_TRUE(
+            Contains(result.err, Formatted(msg::kUnreadableLinesFormat, "弁理士一覧.csv", "3")))
+            << result.err;
+        EXPECT_EQ(ReadFile(Path(previous)), edited);
+        EXPECT_FALSE(std::filesystem::exists(test::Utf8Path(Path("新.csv"))));
+        EXPECT_TRUE(Targets().empty());
+    }
 }
 
 TEST_F(CliRunTest, ReplacesAnExistingFileAndAppendsCsv) {

@@ -44,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every row is the width asked for, or one wider when it holds more;
     // none is all empty.
     for (const palvenor::BookRow& row : *rows) {
-        if (row.size() != kColumns && row.size() != kColumns + 1) {
+        if (row.values.size() != kColumns && row.values.size() != kColumns + 1) {
             __builtin_trap();
         }
-        bool any = row.size() > kColumns;
-        for (const std::string& value : row) {
+        bool any = row.values.size() > kColumns;
+        for (const std::string& value : row.values) {
             any = any || !value.empty();
         }
         if (!any) {

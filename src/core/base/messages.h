@@ -105,6 +105,16 @@ inline constexpr char kPreviousOtherForm[] =
     "前回のファイルと同じ名前のまま、別のファイル形式で保存することはできません";
 inline constexpr char kPreviousChanged[] =
     "中断した後で前回のファイルが変更されているため、続きから再開できません";
+// Rows of the previous file that are no record; the file and the rows
+// (kUnreadableLinesFormat) follow on a new line.
+inline constexpr char kPreviousUnreadableRows[] =
+    "前回のファイルに一覧の行として読み取れない行があるため、取得を始めませんでした。"
+    "表計算ソフトで編集した場合は、列の数と並び、引用符（\"）を確かめてください。";
+// The detail of it: %s the file's path, then the first line (of a book,
+// row) numbers joined by kLineNumberSeparator; %d the lines not named.
+inline constexpr char kUnreadableLinesFormat[] = "%s（%s 行目）";
+inline constexpr char kUnreadableLinesMoreFormat[] = "%s（%s 行目ほか %d 行）";
+inline constexpr char kLineNumberSeparator[] = "、";
 // The list no longer holds the last entry done; %s: the area, the entry's
 // identity; %d: the entries done before.
 inline constexpr char kResumeEntryMissingFormat[] =

@@ -66,9 +66,13 @@ enum class ErrorKind {
     // which would leave a file whose name says one form and whose bytes
     // another: detail its path.
     kPreviousOtherForm,
+    // A previous result file with rows that read as no record: its path and
+    // the numbers of those lines (of a book, rows). Taking it would drop
+    // them from the new file.
+    kPreviousUnreadableRows,
 };
 
-inline constexpr ErrorKind kLastErrorKind = ErrorKind::kPreviousOtherForm;
+inline constexpr ErrorKind kLastErrorKind = ErrorKind::kPreviousUnreadableRows;
 
 struct Error {
     ErrorKind kind;

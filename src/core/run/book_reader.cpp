@@ -189,7 +189,9 @@ public:
 private:
     bool Take(XmlScanner& xml, XmlEvent event) {
         if (event == XmlEvent::kStart && xml.name() == "row") {
-            row_.assign(columns_, std::string());
+            row_.number = RowNumber(xml);
+            last_number_ = row_.number;
+            row_.values.assign(columns_, std::string());
             wider_ = false;
             empty_ = true;
             next_column_ = 0;
@@ -208,10 +210,25 @@ private:
             return true;
         }
         if (wider_) {
-            row_.emplace_back();
+            row_.values.emplace_back();
         }
         rows_.push_back(std::move(row_));
         return rows_.size() <= kMostRows;
+    }
+
+    // A <row> element's number, its start just read: the one it gives, else
+    // the one after the last row's, as a program that leaves it out means.
+    size_t RowNumber(const XmlScanner& xml) const {
+        const size_t next = last_number_ + 1;
+        const std::optional<std::string> given = xml.Attribute("r");
+        if (!given) {
+            return next;
+        }
+        size_t number = 0;
+        const char* end = given->data() + given->size();
+        const auto [stop, error] = std::from_chars(given->data(), end, number);
+        const bool valid = error == std::errc() && stop == end && number > 0;
+        return valid && number <= kMostRows ? number : next;
     }
 
     // A <c> element, its start just read: its value into the row.
@@ -231,7 +248,7 @@ private:
         }
         empty_ = false;
         if (*column < columns_) {
-            row_[*column] = std::move(*value);
+            row_.values[*column] = std::move(*value);
         } else {
             wider_ = true;
         }
@@ -283,6 +300,7 @@ private:
     const size_t columns_;
     std::vector<BookRow> rows_;
     BookRow row_;
+    size_t last_number_ = 0;
     bool in_row_ = false;
     bool wider_ = false;
     bool empty_ = true;

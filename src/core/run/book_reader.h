@@ -11,7 +11,12 @@
 
 namespace palvenor {
 
-using BookRow = std::vector<std::string>;
+// A row that holds a value: its number as the sheet shows it (from 1), so
+// that a row can be named to the user whatever rows before it were empty.
+struct BookRow {
+    size_t number = 0;
+    std::vector<std::string> values;
+};
 
 // The first worksheet in the book's own order (its workbook part and that
 // part's relationships name it). Each row that holds a value comes as the

@@ -1,5 +1,6 @@
 #include "core/run/change_report.h"
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -39,7 +40,7 @@ std::vector<std::string> FirstLineNames(std::string_view text) {
     if (text.starts_with(kZipSignature)) {
         const std::optional<std::vector<BookRow>> rows =
             FirstSheetRows(text, ChangeReportColumns().size());
-        return rows && !rows->empty() ? rows->front() : std::vector<std::string>{};
+        return rows && !rows->empty() ? rows->front().values : std::vector<std::string>{};
     }
     const bool utf8 = text.starts_with(kByteOrderMark);
     if (utf8) {
@@ -85,13 +86,20 @@ Status WriteCsv(const ChangeList& changes, const std::string& path, CsvText text
 
 std::vector<PreviousRecord> UnlistedRecords(const std::vector<PreviousRecord>& previous,
                                             const ListedEntries& listed) {
-    std::set<EntryIdentity> named = listed.failed;
+    std::map<EntryIdentity, size_t> listings;
     for (const PreviousRecord& record : listed.records) {
-        named.insert(record.identity);
+        ++listings[record.identity];
     }
+    for (const EntryIdentity& identity : listed.failed) {
+        size_t& count = listings[identity];
+        count = std::max<size_t>(count, 1);
+    }
+    std::map<EntryIdentity, size_t> seen;
     std::vector<PreviousRecord> unlisted;
     for (const PreviousRecord& record : previous) {
-        if (!named.contains(record.identity)) {
+        const auto found = listings.find(record.identity);
+        const size_t listed_times = found == listings.end() ? 0 : found->second;
+        if (seen[record.identity]++ >= listed_times) {
             unlisted.push_back(record);
         }
     }
@@ -100,21 +108,17 @@ std::vector<PreviousRecord> UnlistedRecords(const std::vector<PreviousRecord>& p
 
 ChangeList CompareWithPrevious(const std::vector<PreviousRecord>& previous,
                                const ListedEntries& listed, bool drop_unlisted) {
-    std::map<EntryIdentity, const Record*> first_of;
-    for (const PreviousRecord& record : previous) {
-        first_of.emplace(record.identity, &record.values);
-    }
+    PreviousRows rows(previous);
     ChangeList changes;
     for (const PreviousRecord& record : listed.records) {
+        const Record* before = rows.Take(record.identity);
         if (listed.failed.contains(record.identity)) {
             continue;
         }
-        const auto before = first_of.find(record.identity);
-        if (before == first_of.end()) {
+        if (before == nullptr) {
             changes.rows.push_back({msg::kChangeAdded, record.values, {}});
             ++changes.counts.added;
-        } else if (std::string columns = ChangedColumns(*before->second, record.values);
-                   !columns.empty()) {
+        } else if (std::string columns = ChangedColumns(*before, record.values); !columns.empty()) {
             changes.rows.push_back({msg::kChangeChanged, record.values, std::move(columns)});
             ++changes.counts.changed;
         }

@@ -22,8 +22,14 @@ struct ListedEntries {
     std::set<EntryIdentity> failed;
 };
 
-// The previous records whose identity the run did not list, in previous
-// order: dropped, or kept as they were.
+// The previous records no listing of the run stands for, in previous
+// order: dropped, or kept as they were. Listings and previous records of an
+// identity pair one for one in order (PreviousRows), so an attorney listed
+// in two areas, seen in one of them, keeps the other row. An identity
+// whose page failed counts as listed once unless its records count more:
+// whether the failed page also gave a record cannot be told, and a listing
+// counted too many would lose a previous row without a trace, where one
+// too few only keeps the row or reports it removed.
 std::vector<PreviousRecord> UnlistedRecords(const std::vector<PreviousRecord>& previous,
                                             const ListedEntries& listed);
 
@@ -38,10 +44,11 @@ struct ChangeList {
     ChangeCounts counts;
 };
 
-// 追加 and 変更 in the listed records' order (a record whose values equal
-// the first previous record of its identity is no change), then 削除 in
-// previous order when unlisted records are dropped; kept ones count as
-// unchecked.
+// 追加 and 変更 in the listed records' order, the k-th listed record of an
+// identity held against its k-th previous record (one with equal values is
+// no change, one past its previous records 追加), then 削除 in previous
+// order when unlisted records are dropped; kept ones count as unchecked.
+// So every previous record is matched, removed or unchecked.
 ChangeList CompareWithPrevious(const std::vector<PreviousRecord>& previous,
                                const ListedEntries& listed, bool drop_unlisted);
 

@@ -1,7 +1,10 @@
 #include "core/run/detail_step.h"
 
+#include <algorithm>
+#include <span>
 #include <utility>
 
+#include "core/config/areas.h"
 #include "core/run/fetch_page.h"
 #include "core/site/detail_page.h"
 #include "core/site/site.h"
@@ -39,11 +42,11 @@ bool ScanDetailPage(RunContext& run, const std::string& detail_query) {
 }
 
 bool TakeOverRecord(RunContext& run, const ListEntry& entry) {
-    const auto previous = run.reusable.find(EntryIdentity{entry.office_serial, entry.serial});
-    if (previous == run.reusable.end()) {
+    const Record* previous = run.reusable.Take(EntryIdentity{entry.office_serial, entry.serial});
+    if (previous == nullptr) {
         return false;
     }
-    Status written = run.output.WriteRecord(*previous->second);
+    Status written = run.output.WriteRecord(*previous);
     if (written.ok()) {
         ++run.outcome.records;
         ++run.reused;
@@ -51,6 +54,36 @@ bool TakeOverRecord(RunContext& run, const ListEntry& entry) {
     CountWrite(run, std::move(written));
     run.outcome.found_any = true;
     return true;
+}
+
+// The file up to the resume point is read back rather than its count kept
+// in the journal: an earlier run's takeovers are in it, one for one in file
+// order as TakeOverRecord wrote them (a listed entry takes its next
+// previous record while one is left, and only then is fetched), so taking
+// them again in that order leaves the rows where the earlier run left them
+// and counts what it took over. Records kept after the last area are no
+// listing's and are left out. A file that cannot be read back leaves
+// nothing to take over: every page left is fetched, and the run's own
+// check of the file's bytes refuses one that changed.
+int TakeOverResumed(RunContext& run) {
+    const std::optional<ResumePoint>& resume = run.config.resume;
+    if (!resume) {
+        return 0;
+    }
+    const RunCheckpoint& at = resume->at;
+    const int kept = at.area == kAreaCount ? at.entries_done : 0;
+    const int listed = at.records - kept;
+    if (listed <= 0) {
+        return 0;
+    }
+    Result<std::vector<PreviousRecord>> written =
+        ReadRecordsUpTo(RecordsPath(run.config), at.length, run.config.site_base);
+    if (!written) {
+        run.reusable = PreviousRows();
+        return 0;
+    }
+    const auto count = std::min(static_cast<size_t>(listed), written->size());
+    return run.reusable.TakeFor(std::span(*written).first(count));
 }
 
 }  // namespace palvenor

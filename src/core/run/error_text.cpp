@@ -88,6 +88,8 @@ const char* ErrorMessage(ErrorKind kind) {
             return msg::kPreviousChanged;
         case ErrorKind::kPreviousOtherForm:
             return msg::kPreviousOtherForm;
+        case ErrorKind::kPreviousUnreadableRows:
+            return msg::kPreviousUnreadableRows;
         case ErrorKind::kProxyUnreachable:
             return msg::kErrorProxyUnreachable;
         case ErrorKind::kProxyFailed:

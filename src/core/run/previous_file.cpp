@@ -1,11 +1,15 @@
 #include "core/run/previous_file.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
+#include "core/base/messages.h"
 #include "core/base/running_hash.h"
+#include "core/base/text_format.h"
 #include "core/run/book_reader.h"
-#include "core/run/quoted_field.h"
+#include "core/run/csv_rows.h"
+#include "core/run/result_file.h"
 #include "core/site/site.h"
 #include "core/system/text_file.h"
 #include "core/text/cp932.h"
@@ -17,34 +21,8 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kZipSignature = "PK\x03\x04";
 constexpr std::string_view kDetailPath = "/area/search2.php?";
-
-// One line's fields as the result file writes them: each quoted, each
-// followed by a comma except, in the header, the last. False when the line
-// is not made so (a line cut short, or one edited into another shape).
-bool ReadLineFields(std::string_view text, size_t& at, std::vector<std::string>& fields) {
-    fields.clear();
-    std::string value;
-    while (at < text.size() && text[at] == '"') {
-        if (!ReadQuotedField(text, at, value)) {
-            return false;
-        }
-        fields.push_back(value);
-        if (at < text.size() && text[at] == ',') {
-            ++at;
-        }
-    }
-    if (text.substr(at).starts_with("\r\n")) {
-        at += 2;
-        return true;
-    }
-    return at == text.size();
-}
-
-// Past the rest of a line that could not be read.
-void SkipLine(std::string_view text, size_t& at) {
-    const size_t end = text.find("\r\n", at);
-    at = end == std::string_view::npos ? text.size() : end + 2;
-}
+// Enough for the user to find the rows; the count says how many more.
+constexpr size_t kLinesNamed = 5;
 
 bool IsHeader(const std::vector<std::string>& fields) {
     if (fields.size() != static_cast<size_t>(kColumnCount)) {
@@ -58,11 +36,11 @@ bool IsHeader(const std::vector<std::string>& fields) {
     return true;
 }
 
-// Every field in UTF-8, whatever the file's text.
-void ToUtf8(std::vector<std::string>& fields, FileForm form) {
-    if (form != FileForm::kShiftJisCsv) {
-        return;
-    }
+bool IsEmptyRow(const std::vector<std::string>& fields) {
+    return std::ranges::all_of(fields, [](const std::string& field) { return field.empty(); });
+}
+
+void Cp932FieldsToUtf8(std::vector<std::string>& fields) {
     for (std::string& field : fields) {
         field = Cp932ToUtf8(field);
     }
@@ -72,83 +50,147 @@ Error NotResultFile(const PreviousFile& file) {
     return Error{ErrorKind::kPreviousNotResultFile, file.path, {}};
 }
 
-// The rule every form's rows after the header meet: a row of sixteen fields
-// whose address names an entry is a record, any other row an unreadable
-// line.
+// The path, then where the rows are: the first few numbers, and how many
+// more there are.
+std::string UnreadableDetail(const std::string& path, const std::vector<int>& named, int count) {
+    std::string numbers;
+    for (const int line : named) {
+        numbers += (numbers.empty() ? "" : msg::kLineNumberSeparator) + std::to_string(line);
+    }
+    const int more = count - static_cast<int>(named.size());
+    return more > 0
+               ? Formatted(msg::kUnreadableLinesMoreFormat, path.c_str(), numbers.c_str(), more)
+               : Formatted(msg::kUnreadableLinesFormat, path.c_str(), numbers.c_str());
+}
+
+// The rule every form's rows after the header meet: a row whose sixteenth
+// field is an address that names an entry is a record, cells right of it
+// notes of the user's; any other row is no record, and the file cannot be
+// taken without losing it.
 class RecordTaker {
 public:
     RecordTaker(PreviousFile& file, const std::string& site_base)
         : file_(file), detail_base_(site_base + std::string(kDetailPath)) {}
 
-    // fields are moved from when they make a record.
-    Status TakeRow(std::vector<std::string>& fields) {
+    // fields are moved from when they make a record; number names the row.
+    Status TakeRow(std::vector<std::string>& fields, int number) {
         std::optional<EntryIdentity> identity;
-        if (fields.size() == static_cast<size_t>(kColumnCount)) {
-            identity = IdentityInAddress(fields.back());
+        if (fields.size() >= static_cast<size_t>(kColumnCount)) {
+            identity = IdentityInAddress(fields[kColumnCount - 1]);
         }
         if (!identity) {
-            ++file_.unreadable_lines;
+            NoteUnreadable(number);
             return {};
         }
-        if (!fields.back().starts_with(detail_base_)) {
+        if (!fields[kColumnCount - 1].starts_with(detail_base_)) {
             return Error{ErrorKind::kPreviousOtherSite, file_.path, {}};
         }
         PreviousRecord& record = file_.records.emplace_back();
-        std::move(fields.begin(), fields.end(), record.values.begin());
+        std::move(fields.begin(), fields.begin() + kColumnCount, record.values.begin());
         record.identity = std::move(*identity);
         return {};
+    }
+
+    void NoteUnreadable(int number) {
+        if (unreadable_named_.size() < kLinesNamed) {
+            unreadable_named_.push_back(number);
+        }
+        ++unreadable_count_;
+    }
+
+    // After the last row.
+    Status Finish() const {
+        if (unreadable_count_ == 0) {
+            return {};
+        }
+        return Error{ErrorKind::kPreviousUnreadableRows,
+                     UnreadableDetail(file_.path, unreadable_named_, unreadable_count_),
+                     {}};
     }
 
 private:
     PreviousFile& file_;
     const std::string detail_base_;
+    std::vector<int> unreadable_named_;
+    int unreadable_count_ = 0;
 };
 
-FileForm CsvFormOf(std::string_view bytes) {
-    return bytes.starts_with(kByteOrderMark) ? FileForm::kUtf8Csv : FileForm::kShiftJisCsv;
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
 }
 
-// Whether text starts with a CSV form's header line; at ends past it.
-bool ReadCsvHeader(std::string_view text, size_t& at, std::vector<std::string>& fields) {
-    const FileForm form = CsvFormOf(text);
-    at = form == FileForm::kUtf8Csv ? kByteOrderMark.size() : 0;
-    const bool read = ReadLineFields(text, at, fields);
-    ToUtf8(fields, form);
-    return read && IsHeader(fields);
+// The text of a CSV whose first row is the header, rows then standing past
+// it; nullopt when it is none. The names decide the text, not a byte order
+// mark: one put before Shift-JIS text by an editor does not make it UTF-8.
+// A spreadsheet program writes every row as wide as its widest, so empty
+// cells right of the names are no column.
+std::optional<CsvText> ReadCsvHeader(CsvRows& rows) {
+    std::vector<std::string> fields;
+    if (!rows.Next(fields)) {
+        return std::nullopt;
+    }
+    while (fields.size() > static_cast<size_t>(kColumnCount) && fields.back().empty()) {
+        fields.pop_back();
+    }
+    if (IsHeader(fields)) {
+        return CsvText::kUtf8;
+    }
+    Cp932FieldsToUtf8(fields);
+    return IsHeader(fields) ? std::optional(CsvText::kCp932) : std::nullopt;
 }
 
 Status ReadCsvRecords(std::string_view text, PreviousFile& file, const std::string& site_base) {
-    size_t at = 0;
-    std::vector<std::string> fields;
-    if (!ReadCsvHeader(text, at, fields)) {
+    CsvRows rows(WithoutByteOrderMark(text));
+    const std::optional<CsvText> csv_text = ReadCsvHeader(rows);
+    if (!csv_text) {
         return NotResultFile(file);
     }
+    file.form = *csv_text == CsvText::kUtf8 ? FileForm::kUtf8Csv : FileForm::kShiftJisCsv;
     RecordTaker taker(file, site_base);
-    while (at < text.size()) {
-        if (!ReadLineFields(text, at, fields)) {
-            SkipLine(text, at);
-            fields.clear();
+    std::vector<std::string> fields;
+    while (!rows.Done()) {
+        if (!rows.Next(fields)) {
+            taker.NoteUnreadable(rows.line());
+            continue;
         }
-        ToUtf8(fields, file.form);
-        if (Status taken = taker.TakeRow(fields); !taken.ok()) {
+        if (IsEmptyRow(fields)) {
+            continue;
+        }
+        if (*csv_text == CsvText::kCp932) {
+            Cp932FieldsToUtf8(fields);
+        }
+        if (Status taken = taker.TakeRow(fields, rows.line()); !taken.ok()) {
             return taken;
         }
     }
-    return {};
+    return taker.Finish();
 }
 
+// A row with a value right of the sixteenth column comes one wider, so that
+// a header with a seventeenth name is none; a record's notes are its own.
 Status ReadBookRecords(std::string_view book, PreviousFile& file, const std::string& site_base) {
     std::optional<std::vector<BookRow>> rows = FirstSheetRows(book, kColumnCount);
-    if (!rows || rows->empty() || !IsHeader(rows->front())) {
+    if (!rows || rows->empty() || !IsHeader(rows->front().values)) {
         return NotResultFile(file);
     }
+    file.form = FileForm::kXlsx;
     RecordTaker taker(file, site_base);
     for (size_t r = 1; r < rows->size(); ++r) {
-        if (Status taken = taker.TakeRow((*rows)[r]); !taken.ok()) {
+        BookRow& row = (*rows)[r];
+        if (Status taken = taker.TakeRow(row.values, static_cast<int>(row.number)); !taken.ok()) {
             return taken;
         }
     }
-    return {};
+    return taker.Finish();
+}
+
+Status ReadRecords(std::string_view bytes, PreviousFile& file, const std::string& site_base) {
+    RunningHash hash;
+    hash.Add(bytes);
+    file.hash = hash.value();
+    file.length = static_cast<std::int64_t>(bytes.size());
+    return bytes.starts_with(kZipSignature) ? ReadBookRecords(bytes, file, site_base)
+                                            : ReadCsvRecords(bytes, file, site_base);
 }
 
 // The value of name= in a query, up to the next &.
@@ -186,18 +228,26 @@ Result<PreviousFile> ReadPreviousFile(const std::string& path, const std::string
     }
     PreviousFile file;
     file.path = path;
-    RunningHash hash;
-    hash.Add(bytes);
-    file.hash = hash.value();
-    file.length = static_cast<std::int64_t>(bytes.size());
-    const bool book = std::string_view(bytes).starts_with(kZipSignature);
-    file.form = book ? FileForm::kXlsx : CsvFormOf(bytes);
-    Status read =
-        book ? ReadBookRecords(bytes, file, site_base) : ReadCsvRecords(bytes, file, site_base);
-    if (!read.ok()) {
+    if (Status read = ReadRecords(bytes, file, site_base); !read.ok()) {
         return read.error();
     }
     return file;
+}
+
+Result<std::vector<PreviousRecord>> ReadRecordsUpTo(const std::string& path, std::int64_t length,
+                                                    const std::string& site_base) {
+    std::string bytes;
+    if (Status loaded = LoadText(path, bytes); !loaded.ok()) {
+        return loaded.error();
+    }
+    PreviousFile file;
+    file.path = path;
+    const auto kept = static_cast<size_t>(std::max<std::int64_t>(length, 0));
+    if (Status read = ReadRecords(std::string_view(bytes).substr(0, kept), file, site_base);
+        !read.ok()) {
+        return read.error();
+    }
+    return std::move(file.records);
 }
 
 bool IsResultFileOf(const std::string& path, const std::string& site_base) {
@@ -208,12 +258,37 @@ bool IsResultFileOf(const std::string& path, const std::string& site_base) {
     if (!LoadTextStart(path, kHeaderReach, start).ok()) {
         return false;
     }
-    size_t at = 0;
-    std::vector<std::string> fields;
-    if (!start.starts_with(kZipSignature) && !ReadCsvHeader(start, at, fields)) {
-        return false;
+    if (!start.starts_with(kZipSignature)) {
+        CsvRows rows(WithoutByteOrderMark(start));
+        if (!ReadCsvHeader(rows)) {
+            return false;
+        }
     }
-    return ReadPreviousFile(path, site_base).ok();
+    const Result<PreviousFile> file = ReadPreviousFile(path, site_base);
+    return file.ok() || file.error().kind == ErrorKind::kPreviousUnreadableRows;
+}
+
+PreviousRows::PreviousRows(const std::vector<PreviousRecord>& records) {
+    for (const PreviousRecord& record : records) {
+        rows_[record.identity].records.push_back(&record.values);
+    }
+}
+
+const Record* PreviousRows::Take(const EntryIdentity& identity) {
+    const auto found = rows_.find(identity);
+    if (found == rows_.end() || found->second.taken == found->second.records.size()) {
+        return nullptr;
+    }
+    Rows& rows = found->second;
+    return rows.records[rows.taken++];
+}
+
+int PreviousRows::TakeFor(std::span<const PreviousRecord> listed) {
+    int found = 0;
+    for (const PreviousRecord& record : listed) {
+        found += Take(record.identity) != nullptr ? 1 : 0;
+    }
+    return found;
 }
 
 }  // namespace palvenor

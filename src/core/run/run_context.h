@@ -3,7 +3,6 @@
 #pragma once
 
 #include <chrono>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +21,13 @@
 
 namespace palvenor {
 
+struct RunContext;
+
+// Going on with an update: the previous records that the records up to the
+// resume point took over, taken from run.reusable, so that none serves a
+// second listing; their count. 0 for a run that starts afresh.
+int TakeOverResumed(RunContext& run);
+
 struct RunContext {
     RunContext(const RunConfig& run_config, RunHost& run_host)
         : config(run_config),
@@ -30,9 +36,8 @@ struct RunContext {
           page_file(run_config.page_file_path),
           contact(SiteHost(run_config.site_base)) {
         if (run_config.previous && run_config.previous->update) {
-            for (const PreviousRecord& record : run_config.previous->file.records) {
-                reusable.emplace(record.identity, &record.values);
-            }
+            reusable = PreviousRows(run_config.previous->file.records);
+            reused = TakeOverResumed(*this);
         }
     }
 
@@ -74,8 +79,10 @@ struct RunContext {
     std::string page_text;
     std::vector<std::string_view> detail_lines;
     CleanedLines cleaned_lines;
-    // An update run's previous records by identity, the first of each.
-    std::map<EntryIdentity, const Record*> reusable;
+    // An update run's previous records, each taken over at most once.
+    PreviousRows reusable;
+    // Records taken over in the whole run, those before a resume point too:
+    // the summary tells what the update spared, however often it stopped.
     int reused = 0;
     // The previous records kept after the last area are being written: the
     // run is not whole until they are.

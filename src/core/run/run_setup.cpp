@@ -121,7 +121,9 @@ PreviousRun PreviousRunOf(PreviousFile file, bool update, bool change_report,
 }
 
 // The file given, which must be one; else the output when it is one, so
-// that a run over an existing result file compares with it.
+// that a run over an existing result file compares with it. An output that
+// is ours but has rows that are no record stops the run as a file given
+// would: taken as no result file, it would be replaced, rows and all.
 Result<std::optional<PreviousRun>> FindPrevious(const RunInputs& inputs,
                                                 const std::string& site_base,
                                                 const std::string& file_areas_path) {
@@ -134,6 +136,9 @@ Result<std::optional<PreviousRun>> FindPrevious(const RunInputs& inputs,
             PreviousRunOf(*std::move(file), inputs.update, inputs.change_report, file_areas_path));
     }
     Result<PreviousFile> output = ReadPreviousFile(inputs.output_path, site_base);
+    if (!output && output.error().kind == ErrorKind::kPreviousUnreadableRows) {
+        return output.error();
+    }
     if (!output) {
         return std::optional<PreviousRun>();
     }

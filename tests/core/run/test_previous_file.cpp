@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/base/messages.h"
 #include "core/base/running_hash.h"
+#include "core/base/text_format.h"
 #include "core/run/excel_book.h"
 #include "core/run/previous_file.h"
 #include "core/run/result_file.h"
@@ -141,7 +143,6 @@ TEST_F(PreviousFileTest, EachFormReadsBackTheValuesItsWriterWrote) {
         EXPECT_EQ(read->form, form.form);
         EXPECT_EQ(read->length, static_cast<std::int64_t>(bytes.size()));
         EXPECT_EQ(read->hash, hash.value());
-        EXPECT_EQ(read->unreadable_lines, 0);
         ASSERT_EQ(read->records.size(), records.size());
         for (size_t i = 0; i < records.size(); ++i) {
             EXPECT_EQ(read->records[i].values, records[i]) << "record " << i;
@@ -309,8 +310,8 @@ TEST_F(PreviousFileTest, BookSavedBySpreadsheetProgramReadsAsItsCellsShow) {
     const std::string address = Address(kSite, "77", "8801");
     // Row 2: a number, references, a left-out cell (C2), formatted runs of
     // an inline string, a formula's text, spaces kept, escapes. Row 5:
-    // cells without references. Rows 6 to 8: an empty row, a row with a value
-    // right of the sixteenth column, a row of three cells.
+    // cells without references. Rows 6 to 8: an empty row, a row with the
+    // user's note right of the sixteenth column, a row of empty strings.
     std::string rows = HeaderRow();
     rows +=
         "<x:row r=\"2\"><x:c r=\"A2\" s=\"2\"><x:v>12345</x:v></x:c>"
@@ -331,16 +332,14 @@ TEST_F(PreviousFileTest, BookSavedBySpreadsheetProgramReadsAsItsCellsShow) {
     rows += "<x:row r=\"6\" spans=\"1:16\" ht=\"20\"/>";
     rows += "<x:row r=\"7\">" + InlineCell("P7", Address(kSite, "79", "8803")) +
             InlineCell("Q7", "余り") + "</x:row>";
-    rows += "<x:row r=\"8\">" + InlineCell("A8", "1") + InlineCell("B8", "2") +
-            InlineCell("C8", "3") + "</x:row>";
+    rows += "<x:row r=\"8\">" + InlineCell("A8", "") + InlineCell("Q8", "") + "</x:row>";
     const std::string path = Path("弁理士一覧.xlsx");
     WriteBytes(path, HandMadeBook(HeaderNames(), rows));
 
     Result<PreviousFile> read = ReadPreviousFile(path, kSite);
     ASSERT_TRUE(read.ok()) << static_cast<int>(read.error().kind);
     EXPECT_EQ(read->form, FileForm::kXlsx);
-    EXPECT_EQ(read->unreadable_lines, 2);
-    ASSERT_EQ(read->records.size(), 2u);
+    ASSERT_EQ(read->records.size(), 3u);
     Record first;
     first[0] = "12345";
     first[1] = "山田 & 佐藤 <特許> \"事務所\" '東' 𠮷本";
@@ -357,6 +356,10 @@ TEST_F(PreviousFileTest, BookSavedBySpreadsheetProgramReadsAsItsCellsShow) {
     }
     second[15] = Address(kSite, "78", "8802");
     EXPECT_EQ(read->records[1].values, second);
+    Record noted;
+    noted[15] = Address(kSite, "79", "8803");
+    EXPECT_EQ(read->records[2].values, noted);
+    EXPECT_EQ(read->records[2].identity, (EntryIdentity{"79", "8803"}));
     EXPECT_TRUE(IsResultFileOf(path, kSite));
 }
 
@@ -370,6 +373,18 @@ TEST_F(PreviousFileTest, FilesThatAreNoResultFileAreRefused) {
     for (const std::string& name : short_header) {
         short_header_line += "\"" + name + "\",";
     }
+    std::string header_line;
+    for (const std::string& name : HeaderNames()) {
+        header_line += (header_line.empty() ? "\"" : ",\"") + name + "\"";
+    }
+    std::string record_line;
+    for (const std::string& value : RecordWith("山田", 1)) {
+        record_line += "\"" + value + "\",";
+    }
+    record_line.pop_back();
+    std::string header_with_note = HeaderRow();
+    header_with_note.insert(header_with_note.size() - std::string("</x:row>").size(),
+                            InlineCell("Q1", "メモ"));
     std::string record_row = "<x:row r=\"1\">" + InlineCell("A1", "1") +
                              InlineCell("P1", Address(kSite, "1", "2")) + "</x:row>";
     struct Case {
@@ -380,6 +395,12 @@ TEST_F(PreviousFileTest, FilesThatAreNoResultFileAreRefused) {
         {"another CSV's header", Utf8ToCp932("\"名前\",\"住所\"\r\n\"山田\",\"東京\"\r\n")},
         {"another UTF-8 CSV's header", "\xEF\xBB\xBF\"名前\",\"住所\"\r\n"},
         {"a header a column short", Utf8ToCp932(short_header_line + "\r\n")},
+        {"a header with a column of the user's",
+         Utf8ToCp932(header_line + ",\"メモ\"\r\n" + record_line + ",\"電話済み\"\r\n")},
+        {"a UTF-8 header with a column of the user's",
+         header_line + ",メモ\n" + record_line + ",電話済み\n"},
+        {"a book whose header has a column of the user's",
+         HandMadeBook(HeaderNames(), header_with_note)},
         {"an empty file", ""},
         {"a text file", "弁理士の一覧です。\n"},
         {"a zip of other things", StoredZip({{"readme.txt", "こんにちは"}})},
@@ -429,41 +450,247 @@ TEST_F(PreviousFileTest, MissingFileGivesTheFilesOwnError) {
     EXPECT_FALSE(IsResultFileOf(Path("ない.csv"), kSite));
 }
 
-TEST_F(PreviousFileTest, CsvLinesThatAreNotRecordsAreCountedAndLeftOut) {
+// A sheet as a spreadsheet program holds it: the header row, then a row
+// per record, each row its cells' UTF-8 texts.
+using Sheet = std::vector<std::vector<std::string>>;
+
+Sheet SheetOf(const std::vector<Record>& records) {
+    Sheet sheet{HeaderNames()};
+    for (const Record& record : records) {
+        sheet.emplace_back(record.begin(), record.end());
+    }
+    return sheet;
+}
+
+// How a spreadsheet program writes a sheet as CSV: which cells it quotes
+// (every one, every text cell with numbers bare, or only those that need
+// it), its text, line ends and whether the last line has one.
+enum class Quotes { kEvery, kText, kNeeded };
+
+struct SaveWay {
+    Quotes quotes = Quotes::kText;
+    CsvText text = CsvText::kCp932;
+    bool byte_order_mark = false;
+    std::string line_end = "\r\n";
+    bool last_line_end = true;
+};
+
+bool IsNumber(const std::string& value) {
+    return !value.empty() &&
+           std::ranges::all_of(value, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string SavedCell(const std::string& value, Quotes quotes) {
+    const bool needed = value.find_first_of(",\"\r\n") != std::string::npos;
+    const bool text = !value.empty() && !IsNumber(value);
+    if (!needed && (quotes == Quotes::kNeeded || (quotes == Quotes::kText && !text))) {
+        return value;
+    }
+    std::string quoted = "\"";
+    for (const char c : value) {
+        quoted += c == '"' ? "\"\"" : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
+std::string SavedCsv(const Sheet& sheet, const SaveWay& way) {
+    std::string text;
+    for (size_t r = 0; r < sheet.size(); ++r) {
+        for (size_t c = 0; c < sheet[r].size(); ++c) {
+            text += (c == 0 ? "" : ",") + SavedCell(sheet[r][c], way.quotes);
+        }
+        if (r + 1 < sheet.size() || way.last_line_end) {
+            text += way.line_end;
+        }
+    }
+    if (way.text == CsvText::kCp932) {
+        text = Utf8ToCp932(text);
+    }
+    return (way.byte_order_mark ? "\xEF\xBB\xBF" : "") + text;
+}
+
+// Records whose values a spreadsheet program may save bare, quoted or
+// with their quotes doubled.
+std::vector<Record> SpreadsheetRecords() {
+    std::vector<Record> records{RecordWith("山田 太郎", 1), RecordWith("山田, 佐藤", 2),
+                                RecordWith("\"特許\" 事務所", 3), RecordWith("", 4)};
+    Field(records[0], Column::Postcode) = "〒100-0013";
+    Field(records[1], Column::RegistrationDate) = "2001/04/01";
+    return records;
+}
+
+TEST_F(PreviousFileTest, CsvSavedAgainBySpreadsheetProgramReadsEveryRecord) {
+    const std::vector<Record> records = SpreadsheetRecords();
+    struct Case {
+        const char* what;
+        SaveWay way;
+        FileForm form;
+        void (*edit)(Sheet&);  // what the user did to the sheet before saving
+    };
+    const auto unchanged = [](Sheet&) {};
+    const Case cases[] = {
+        {"text quoted, numbers bare", {}, FileForm::kShiftJisCsv, unchanged},
+        {"quoted only where needed",
+         {.quotes = Quotes::kNeeded},
+         FileForm::kShiftJisCsv,
+         unchanged},
+        {"LF line ends", {.line_end = "\n"}, FileForm::kShiftJisCsv, unchanged},
+        {"CR LF, no line end after the last",
+         {.last_line_end = false},
+         FileForm::kShiftJisCsv,
+         unchanged},
+        {"LF, no line end after the last",
+         {.line_end = "\n", .last_line_end = false},
+         FileForm::kShiftJisCsv,
+         unchanged},
+        {"UTF-8 without a byte order mark",
+         {.text = CsvText::kUtf8},
+         FileForm::kUtf8Csv,
+         unchanged},
+        {"UTF-8 behind a byte order mark, LF",
+         {.text = CsvText::kUtf8, .byte_order_mark = true, .line_end = "\n"},
+         FileForm::kUtf8Csv,
+         unchanged},
+        {"Shift-JIS behind a byte order mark",
+         {.quotes = Quotes::kEvery, .byte_order_mark = true},
+         FileForm::kShiftJisCsv,
+         unchanged},
+        {"empty rows at the end",
+         {},
+         FileForm::kShiftJisCsv,
+         [](Sheet& sheet) {
+             sheet.push_back(std::vector<std::string>(kColumnCount));
+             sheet.push_back({""});
+         }},
+        {"a note right of one record",
+         {.quotes = Quotes::kEvery},
+         FileForm::kShiftJisCsv,
+         [](Sheet& sheet) { sheet[2].push_back("電話で確認済み, 4月"); }},
+        {"every row as wide as the noted one, the header too",
+         {.line_end = "\n"},
+         FileForm::kShiftJisCsv,
+         [](Sheet& sheet) {
+             for (std::vector<std::string>& row : sheet) {
+                 row.resize(kColumnCount + 2);
+             }
+             sheet[3].back() = "移転予定";
+         }},
+        {"a note over two lines",
+         {.text = CsvText::kUtf8},
+         FileForm::kUtf8Csv,
+         [](Sheet& sheet) { sheet[1].push_back("一行目\r\n二行目"); }},
+        {"the program's own lines: a comma after every field",
+         {.quotes = Quotes::kEvery, .text = CsvText::kUtf8, .byte_order_mark = true},
+         FileForm::kUtf8Csv,
+         [](Sheet& sheet) {
+             for (size_t r = 1; r < sheet.size(); ++r) {
+                 sheet[r].emplace_back();
+             }
+         }},
+    };
+    const std::string path = Path("弁理士一覧 (表計算ソフトで保存).csv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sheet sheet = SheetOf(records);
+        c.edit(sheet);
+        WriteBytes(path, SavedCsv(sheet, c.way));
+        Result<PreviousFile> read = ReadPreviousFile(path, kSite);
+        ASSERT_TRUE(read.ok()) << static_cast<int>(read.error().kind) << " " << read.error().detail;
+        EXPECT_EQ(read->form, c.form);
+        ASSERT_EQ(read->records.size(), records.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(read->records[i].values, records[i]) << "record " << i;
+        }
+        EXPECT_TRUE(IsResultFileOf(path, kSite));
+    }
+}
+
+// Every row that is no record refuses the file: taken, the update would
+// write a file without it. The first lines are named as the user sees them
+// numbered, and how many more there are.
+TEST_F(PreviousFileTest, RowsThatAreNoRecordRefuseTheFileNamingThem) {
+    const SaveWay utf8{.quotes = Quotes::kEvery, .text = CsvText::kUtf8};
+    const std::string header = SavedCsv({HeaderNames()}, utf8);
+    const std::string good = SavedCsv({SheetOf({RecordWith("山田", 1)})[1]}, utf8);
     std::string fifteen;
     for (int i = 0; i < kColumnCount - 1; ++i) {
         fifteen += "\"x\",";
     }
-    const std::string address = "\"" + Address(kSite, "5", "6") + "\",";
-    const std::string odd_lines[] = {
-        fifteen + "\r\n",                                               // a column short
-        fifteen + address + "\"余り\",\r\n",                            // a column over
-        "山田,東京\r\n",                                                // not quoted
-        "\r\n",                                                         // empty
-        fifteen + "\"" + kSite + "/area/search2.php?&search=2\",\r\n",  // names no entry
+    const std::string address = "\"" + Address(kSite, "5", "6") + "\"";
+    struct Case {
+        const char* what;
+        std::string rows;  // after the header, which is line 1; UTF-8
+        const char* lines;
+        int more;
     };
+    const Case cases[] = {
+        {"a column short", good + fifteen + "\r\n" + good, "3", 0},
+        {"a column put in before the address", fifteen + "\"挿入\"," + address + "\r\n", "2", 0},
+        {"not quoted, and short", good + "山田,東京\r\n", "3", 0},
+        {"an address that names no entry",
+         fifteen + "\"" + kSite + "/area/search2.php?&search=2\"\r\n", "2", 0},
+        {"text after a closing quote", good + "\"山田\"様," + fifteen + address + "\r\n" + good,
+         "3", 0},
+        {"the last line cut short", good + good.substr(0, good.size() / 2), "3", 0},
+        {"after a note over three lines",
+         fifteen + address + ",\"一\r\n二\n三\"\r\n" + fifteen + "\r\n", "5", 0},
+        {"six of them", good + "x\r\n" + good + "x\nx\nx\n" + good + "x\nx\n", "3、5、6、7、9", 1},
+    };
+    const std::string path = Path("弁理士一覧 (手直し).csv");
     for (const CsvText text : {CsvText::kCp932, CsvText::kUtf8}) {
-        const FileForm form = text == CsvText::kCp932 ? FileForm::kShiftJisCsv : FileForm::kUtf8Csv;
-        SCOPED_TRACE(static_cast<int>(form));
-        const std::string path = Path("弁理士一覧.csv");
-        ASSERT_TRUE(WriteResult(form, path, {RecordWith("山田", 1)}).ok());
-        std::string bytes = test::ReadFile(path);
-        for (const std::string& line : odd_lines) {
-            bytes += text == CsvText::kCp932 ? Utf8ToCp932(line) : line;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (text == CsvText::kUtf8 ? ", UTF-8" : ""));
+            const std::string bytes = header + c.rows;
+            WriteBytes(path, text == CsvText::kUtf8 ? bytes : Utf8ToCp932(bytes));
+            Result<PreviousFile> read = ReadPreviousFile(path, kSite);
+            ASSERT_FALSE(read.ok());
+            EXPECT_EQ(read.error().kind, ErrorKind::kPreviousUnreadableRows);
+            EXPECT_EQ(read.error().detail,
+                      c.more > 0 ? Formatted(msg::kUnreadableLinesMoreFormat, path.c_str(), c.lines,
+                                             c.more)
+                                 : Formatted(msg::kUnreadableLinesFormat, path.c_str(), c.lines));
+            EXPECT_TRUE(IsResultFileOf(path, kSite));
         }
-        const std::string good = test::ReadFile(path);
-        // The last record's line again, then one cut short by a kill.
-        const std::string last_line = good.substr(good.rfind("\r\n", good.size() - 3) + 2);
-        bytes += last_line + last_line.substr(0, last_line.size() / 2);
-        WriteBytes(path, bytes);
-
-        Result<PreviousFile> read = ReadPreviousFile(path, kSite);
-        ASSERT_TRUE(read.ok());
-        EXPECT_EQ(read->unreadable_lines, 6);
-        ASSERT_EQ(read->records.size(), 2u);
-        EXPECT_EQ(read->records[0].values, RecordWith("山田", 1));
-        EXPECT_EQ(read->records[1].values, RecordWith("山田", 1));
     }
+}
+
+TEST_F(PreviousFileTest, BookRowsThatAreNoRecordRefuseTheBookNamingThem) {
+    const std::string rows =
+        HeaderRow() + "<x:row r=\"2\">" + InlineCell("P2", Address(kSite, "1", "2")) +
+        "</x:row><x:row r=\"4\">" + InlineCell("A4", "1") + InlineCell("B4", "2") +
+        InlineCell("C4", "3") + "</x:row><x:row r=\"7\">" +
+        InlineCell("P7", kSite + "/area/search2.php?&search=2") + "</x:row><x:row r=\"9\">" +
+        InlineCell("Q9", "メモだけ") + "</x:row>";
+    const std::string path = Path("弁理士一覧 (手直し).xlsx");
+    WriteBytes(path, HandMadeBook(HeaderNames(), rows));
+    Result<PreviousFile> read = ReadPreviousFile(path, kSite);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().kind, ErrorKind::kPreviousUnreadableRows);
+    EXPECT_EQ(read.error().detail, Formatted(msg::kUnreadableLinesFormat, path.c_str(), "4、7、9"));
+    EXPECT_TRUE(IsResultFileOf(path, kSite));
+}
+
+// The part of a records file a journal vouches for: a line cut short
+// beyond it is no concern of a run that goes on from there.
+TEST_F(PreviousFileTest, RecordsUpToALengthLeaveWhatFollowsAlone) {
+    const std::string path = Path("記録 途中.csv");
+    ASSERT_TRUE(
+        WriteResult(FileForm::kUtf8Csv, path, {RecordWith("山田", 1), RecordWith("鈴木", 2)}).ok());
+    const std::string whole = test::ReadFile(path);
+    const std::string first_two = whole.substr(0, whole.find("\r\n", whole.find("山田")) + 2);
+    WriteBytes(path, whole + whole.substr(first_two.size(), 20));
+    struct Case {
+        std::int64_t length;
+        size_t records;
+    };
+    for (const Case& c : {Case{static_cast<std::int64_t>(first_two.size()), 1},
+                          Case{static_cast<std::int64_t>(whole.size()), 2}}) {
+        Result<std::vector<PreviousRecord>> read = ReadRecordsUpTo(path, c.length, kSite);
+        ASSERT_TRUE(read.ok()) << c.length;
+        ASSERT_EQ(read->size(), c.records);
+        EXPECT_EQ(read->back().values, RecordWith(c.records == 1 ? "山田" : "鈴木", c.records));
+    }
+    EXPECT_EQ(ReadPreviousFile(path, kSite).error().kind, ErrorKind::kPreviousUnreadableRows);
 }
 
 TEST(IdentityInAddressTest, TakesBothSerialsWhereverTheyStand) {

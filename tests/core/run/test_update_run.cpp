@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/base/messages.h"
+#include "core/base/text_format.h"
 #include "core/run/run_setup.h"
 #include "core/run/search_run.h"
 #include "core/site/record.h"
@@ -405,15 +406,17 @@ TEST_F(UpdateRunTest, FailedListKeepsRecordsAndThePreviousFile) {
     ASSERT_TRUE(outcome.changes);
     EXPECT_EQ(outcome.changes->counts.removed, 0);
     const std::vector<std::string> fresh = Lines(ReadFile(beside));
-    std::set<Identity> listed;
+    // A listing stands for one previous row of its entry: an attorney also
+    // listed in the failed area keeps his row of it.
+    std::map<Identity, int> listings;
     std::vector<std::string> kept;
     const std::vector<std::string> old_lines = Lines(month0);
     const int listed_count = outcome.records - outcome.changes->counts.unchecked;
     for (int i = 1; i <= listed_count; ++i) {
-        listed.insert(IdentityOf(fresh[static_cast<size_t>(i)]));
+        ++listings[IdentityOf(fresh[static_cast<size_t>(i)])];
     }
     for (size_t i = 1; i < old_lines.size(); ++i) {
-        if (!listed.contains(IdentityOf(old_lines[i]))) {
+        if (--listings[IdentityOf(old_lines[i])] < 0) {
             kept.push_back(old_lines[i]);
         }
     }
@@ -575,6 +578,139 @@ TEST_F(UpdateRunTest, ReportNameTakenByTheUsersFile) {
     EXPECT_EQ(ReadFile(users), "自分のメモ\r\n");
 }
 
+// An attorney listed in two areas has a row for each: an update of one of
+// them takes over one row and keeps the other, unchecked; none is lost.
+TEST_F(UpdateRunTest, AttorneyListedTwiceKeepsBothRowsInAnUpdateOfOneArea) {
+    const std::string path = folder_ + "/弁理士一覧.csv";
+    Serve(0);
+    Run(Inputs(path, {10, standin::kTokyoWards}));
+    const std::string month0 = ReadFile(path);
+    std::vector<std::string> before = Lines(month0);
+    std::map<Identity, int> rows_of;
+    for (size_t i = 1; i < before.size(); ++i) {
+        ++rows_of[IdentityOf(before[i])];
+    }
+    ASSERT_TRUE(std::ranges::any_of(rows_of, [](const auto& rows) { return rows.second == 2; }))
+        << "the stand-in lists nobody in both areas";
+
+    RunInputs inputs = Inputs(folder_ + "/一部 更新.csv", {10});
+    inputs.previous_path = path;
+    inputs.update = true;
+    site_->ClearRequests();
+    const RunOutcome outcome = Run(inputs);
+    ASSERT_TRUE(outcome.changes);
+    EXPECT_EQ(DetailRequests(), 0);
+    const int previous_records = static_cast<int>(before.size()) - 1;
+    EXPECT_EQ(outcome.records, previous_records);
+    EXPECT_EQ(outcome.changes->counts.added, 0);
+    EXPECT_EQ(outcome.changes->counts.removed, 0);
+    EXPECT_EQ(outcome.changes->reused + outcome.changes->counts.unchecked, previous_records);
+    std::vector<std::string> after = Lines(ReadFile(inputs.output_path));
+    std::ranges::sort(before);
+    std::ranges::sort(after);
+    EXPECT_EQ(after, before);
+}
+
+// The values of one of our own lines: each quoted, a quote inside doubled.
+std::vector<std::string> OwnFields(const std::string& line) {
+    std::vector<std::string> fields;
+    for (size_t at = 0; at < line.size() && line[at] == '"'; at += 2) {
+        std::string& value = fields.emplace_back();
+        for (++at; at < line.size() && (line[at] != '"' || line.compare(at, 2, "\"\"") == 0);
+             ++at) {
+            at += line[at] == '"' ? 1 : 0;
+            value += line[at];
+        }
+    }
+    return fields;
+}
+
+// Our own file as a spreadsheet program saves it again: text cells quoted,
+// numbers and empty cells bare, no comma after the last, LF line ends.
+std::string SavedBySpreadsheet(const std::string& file) {
+    std::string saved;
+    for (const std::string& line : Lines(file)) {
+        std::string row;
+        for (const std::string& value : OwnFields(line)) {
+            std::string cell = value;
+            if (value.find_first_not_of("0123456789") != std::string::npos) {
+                cell = "\"";
+                for (const char c : value) {
+                    cell += c == '"' ? "\"\"" : std::string(1, c);
+                }
+                cell += "\"";
+            }
+            row += (row.empty() ? "" : ",") + cell;
+        }
+        saved += row + "\n";
+    }
+    return saved;
+}
+
+// What an update makes of a file a spreadsheet program saved again: every
+// record, in the form the file was in.
+TEST_F(UpdateRunTest, PreviousFileSavedBySpreadsheetLosesNoRecord) {
+    Serve(0);
+    const std::string ours = reference_ + "/弁理士一覧.csv";
+    Run(Inputs(ours, {12, 13}));
+    const std::string month0 = ReadFile(ours);
+    const std::string saved = SavedBySpreadsheet(month0);
+    ASSERT_TRUE(std::ranges::any_of(std::string_view("0123456789"), [&saved](char digit) {
+        return Contains(saved, std::string("\n") + digit);
+    })) << "no registration number was saved bare";
+    const std::string previous = folder_ + "/先月 の一覧/弁理士一覧.csv";
+    std::filesystem::create_directories(Utf8Path(folder_ + "/先月 の一覧"));
+    WriteFile(previous, saved);
+
+    RunInputs inputs = Inputs(folder_ + "/今月 の一覧.csv", {12, 13});
+    inputs.form.reset();
+    inputs.previous_path = previous;
+    inputs.update = true;
+    site_->ClearRequests();
+    const RunOutcome outcome = Run(inputs);
+    ASSERT_TRUE(outcome.changes);
+    EXPECT_EQ(outcome.changes->counts, ChangeCounts{});
+    EXPECT_EQ(outcome.changes->reused, static_cast<int>(Lines(month0).size()) - 1);
+    EXPECT_EQ(DetailRequests(), 0);
+    EXPECT_EQ(ReadFile(inputs.output_path), month0);
+    EXPECT_EQ(ReadFile(previous), saved);
+}
+
+// A previous file with a row that is no record stops the run before it
+// starts, whether it was given or is the output itself: taken, it would
+// lose the row. Nothing is fetched, and the file stays as it was.
+TEST_F(UpdateRunTest, RowThatIsNoRecordStopsTheRunBeforeItStarts) {
+    Serve(0);
+    const std::string path = folder_ + "/弁理士一覧.csv";
+    Run(Inputs(path, {13}));
+    std::vector<std::string> lines = Lines(ReadFile(path));
+    ASSERT_GT(lines.size(), 3u);
+    // A cell deleted with the cells right of it shifted left, on line 3.
+    lines[2] = lines[2].substr(lines[2].find("\",\"") + 2);
+    std::string edited;
+    for (const std::string& line : lines) {
+        edited += line + "\r\n";
+    }
+    WriteFile(path, edited);
+    const struct {
+        const char* what;
+        bool update;
+    } cases[] = {{"given to update", true}, {"the output of a full run", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunInputs inputs = Inputs(path, {13});
+        if (c.update) {
+            inputs.previous_path = path;
+            inputs.update = true;
+        }
+        const Result<RunConfig> config = AssembleRun(inputs);
+        ASSERT_FALSE(config.ok());
+        EXPECT_EQ(config.error().kind, ErrorKind::kPreviousUnreadableRows);
+        EXPECT_EQ(config.error().detail, Formatted(msg::kUnreadableLinesFormat, path.c_str(), "3"));
+        EXPECT_EQ(ReadFile(path), edited);
+    }
+}
+
 // Where an interrupted update stops, and what it does there.
 enum class StopAt { kReusedEntry, kFetchedEntry, kKeptRecord };
 
@@ -582,20 +718,22 @@ struct ResumeCase {
     const char* name;
     StopAt at;
     int after;  // such events before the stop
+    std::vector<int> previous_areas;
+    std::vector<int> update_areas;
 };
 
 class UpdateResumeTest : public UpdateRunTest, public ::testing::WithParamInterface<ResumeCase> {
 protected:
-    // Month 0 over two areas, then an update of month 1 over the one where
-    // an attorney moved
-    // (so that records are kept after it) onto the same file in dir.
+    // Month 0 over the previous areas, then an update of month 1 over the
+    // update's onto the same file in dir.
     RunInputs Prepare(const std::string& dir) {
+        const ResumeCase c = GetParam();
         std::filesystem::create_directories(Utf8Path(dir));
         const std::string path = dir + "/弁理士一覧.csv";
         Serve(0);
-        Run(Inputs(path, {12, 13}));
+        Run(Inputs(path, c.previous_areas));
         Serve(1);
-        RunInputs inputs = Inputs(path, {13});
+        RunInputs inputs = Inputs(path, c.update_areas);
         inputs.previous_path = path;
         inputs.update = true;
         return inputs;
@@ -607,7 +745,9 @@ TEST_P(UpdateResumeTest, ResumedUpdateEndsAsAnUninterruptedOne) {
     const RunInputs whole = Prepare(reference_ + "/一度に");
     const RunOutcome reference = Run(whole);
     ASSERT_TRUE(reference.changes);
-    ASSERT_GT(reference.changes->counts.unchecked, 2);
+    if (c.at == StopAt::kKeptRecord) {
+        ASSERT_GT(reference.changes->counts.unchecked, 2);
+    }
 
     const RunInputs interrupted = Prepare(folder_);
     RecordingHost host;
@@ -651,6 +791,8 @@ TEST_P(UpdateResumeTest, ResumedUpdateEndsAsAnUninterruptedOne) {
     const RunOutcome resumed = Run(resume);
     ASSERT_TRUE(resumed.changes);
     EXPECT_EQ(resumed.changes->counts, reference.changes->counts);
+    EXPECT_EQ(resumed.changes->reused, reference.changes->reused);
+    EXPECT_GT(resumed.changes->reused, 0);
     EXPECT_EQ(ReadFile(path), ReadFile(reference_ + "/一度に/弁理士一覧.csv"));
     EXPECT_EQ(ReadFile(folder_ + "/弁理士一覧_変更.csv"),
               ReadFile(reference_ + "/一度に/弁理士一覧_変更.csv"));
@@ -659,11 +801,21 @@ TEST_P(UpdateResumeTest, ResumedUpdateEndsAsAnUninterruptedOne) {
     EXPECT_FALSE(RememberedAs(path).empty());
 }
 
+// The first three update one of the two areas where an attorney moved, so
+// that records are kept after it. The last one updates both areas of the
+// attorney listed twice from a file of one: his one previous row is taken
+// over in the first area, all of whose five entries are done before the
+// stop, and after it his page is fetched in the second.
 INSTANTIATE_TEST_SUITE_P(
     KillPoints, UpdateResumeTest,
-    ::testing::Values(ResumeCase{"AmongReusedRecords", StopAt::kReusedEntry, 2},
-                      ResumeCase{"AfterAFetchedPage", StopAt::kFetchedEntry, 1},
-                      ResumeCase{"InTheKeptRecords", StopAt::kKeptRecord, 2}),
+    ::testing::Values(ResumeCase{"AmongReusedRecords", StopAt::kReusedEntry, 2, {12, 13}, {13}},
+                      ResumeCase{"AfterAFetchedPage", StopAt::kFetchedEntry, 1, {12, 13}, {13}},
+                      ResumeCase{"InTheKeptRecords", StopAt::kKeptRecord, 2, {12, 13}, {13}},
+                      ResumeCase{"AfterTheOnlyRowOfAnAttorneyListedTwice",
+                                 StopAt::kReusedEntry,
+                                 5,
+                                 {10},
+                                 {10, standin::kTokyoWards}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
