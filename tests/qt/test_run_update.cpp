@@ -2,6 +2,7 @@
 // whether to update it, and the run it starts.
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QtTest>
 #include <set>
 
@@ -61,6 +62,7 @@ private slots:
     void cleanup();
 
     void updateAnsweredYes();
+    void cancelledUpdateStartedOver();
 
 private:
     std::unique_ptr<RunFixture> fx_;
@@ -120,6 +122,51 @@ void RunUpdateTest::updateAnsweredYes() {
     QVERIFY2(shown[1].text.find(summary) != std::string::npos, shown[1].text.c_str());
     fx_->VerifyEnd(QStringLiteral("完了"),
                    QString::number(RunFixture::CsvLines(csv) - 1) + QStringLiteral(" 件"));
+}
+
+// An update cancelled in a page that hangs leaves last month's list byte
+// for byte; choosing the file again asks whether to go on, and No starts
+// the update over from that list, ending as an update never interrupted.
+void RunUpdateTest::cancelledUpdateStartedOver() {
+    qputenv("PALVENOR_STALL_TIMEOUT", "60");
+    const std::vector<int> areas = ChangedAreas();
+    const QString csv = fx_->FilePath(QStringLiteral("保存 先/弁理士一覧.csv"));
+    QVERIFY(QDir().mkpath(fx_->FilePath(QStringLiteral("保存 先"))));
+    MainWindow& w = fx_->Open();
+    fx_->Tick(areas);
+    fx_->Desktop().answers.push_back({MsgAnswer::No, nullptr});  // not opening the file
+    fx_->PressStart(csv);
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    const QByteArray month0 = RunFixture::ReadFile(csv);
+
+    fx_->ServeMonth(1);
+    fx_->HoldFirstDetailPage();
+    fx_->Desktop().calls.clear();
+    fx_->Desktop().answers.push_back({MsgAnswer::Yes, nullptr});  // update
+    fx_->PressStart(csv);
+    QVERIFY(fx_->WaitUntilHeld(kRunTimeoutMs));
+    fx_->Desktop().answers.push_back({MsgAnswer::Yes, nullptr});  // Cancel: yes
+    w.cancel_button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    QCOMPARE(RunFixture::ReadFile(csv), month0);
+    fx_->VerifyEnd(QStringLiteral("中断"), QStringLiteral("元のまま・再開可"));
+
+    fx_->Desktop().calls.clear();
+    fx_->Desktop().answers.push_back({MsgAnswer::No, nullptr});  // do not go on: start over
+    fx_->Desktop().answers.push_back({MsgAnswer::No, nullptr});  // not opening the file
+    fx_->PressStart(csv);
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    const std::vector<MessageRequest> shown = fx_->Desktop().Messages();
+    QCOMPARE(shown.size(), size_t(2));
+    QCOMPARE(shown[0].caption, std::string(msg::kResumeCaption));
+    QVERIFY2(shown[0].text.find(msg::kResumeNoUpdates) != std::string::npos, shown[0].text.c_str());
+    QCOMPARE(shown[1].caption, std::string(msg::kDoneCaption));
+    QVERIFY(w.Model().StartedInputs().update);
+    QCOMPARE(RunFixture::CsvLines(csv), EntriesInMonth(areas, 1) + 1);
+    QVERIFY(!QFile::exists(fx_->FilePath(QStringLiteral("保存 先/弁理士一覧_更新中.csv"))));
+    const QString report = fx_->FilePath(QStringLiteral("保存 先/弁理士一覧_変更.csv"));
+    const std::string summary = ExpectedSummary(QFile::encodeName(report).toStdString());
+    QVERIFY2(shown[1].text.find(summary) != std::string::npos, shown[1].text.c_str());
 }
 
 QTEST_MAIN(RunUpdateTest)
