@@ -9,6 +9,7 @@
 #include "core/journal/run_journal.h"
 #include "core/run/previous_file.h"
 #include "core/system/file_names.h"
+#include "file_size_limit.h"
 #include "standin_run_fixture.h"
 
 namespace palvenor::test {
@@ -128,6 +129,51 @@ INSTANTIATE_TEST_SUITE_P(
         LastPageCase{"a_file_of_the_users_unanswered", false, false, FaultMode::ResetMidBody,
                      false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The disk fills as an update writes its last record, one it takes over
+// without a page: the area is not done, the list stays, no report is
+// written for the update that was not applied, and going on once there is
+// room finishes it.
+TEST_F(ReplacingRunTest, FailedWriteAtTheLastRecordReplacesNothing) {
+    // Last month's list lacks the first record: its page is the only one
+    // fetched, and every later record is taken over.
+    const size_t first = whole_.find("\r\n") + 2;
+    previous_ = whole_.substr(0, first) + whole_.substr(whole_.find("\r\n", first) + 2);
+    WriteFile(config_.output_path, previous_);
+    Result<PreviousFile> file = ReadPreviousFile(config_.output_path, config_.site_base);
+    ASSERT_TRUE(file);
+    config_.previous = PreviousRun{*std::move(file), true, true, kAreas};
+    config_.replaces_existing = true;
+
+    std::optional<FileSizeLimit> full;
+    RecordingHost host;
+    host.stop_after = [&](const RecordingHost::Event& e) {
+        if (e.kind == "count" && e.entries_done == e.entries_announced - 1) {
+            // Room for what is written, not for one more record.
+            full.emplace(std::filesystem::file_size(Utf8Path(Staged())) + 8);
+        }
+        return false;
+    };
+    const RunOutcome cut = Execute(config_, host);
+    full.reset();
+
+    EXPECT_GT(cut.failed_writes, 0);
+    EXPECT_EQ(ReadFile(config_.output_path), previous_);
+    EXPECT_FALSE(cut.changes);
+    EXPECT_FALSE(std::filesystem::exists(Utf8Path(Report())));
+    EXPECT_FALSE(cut.kept_beside);
+    ASSERT_TRUE(cut.pending_replacement);
+    EXPECT_EQ(cut.pending_replacement->waiting_path, Staged());
+    EXPECT_TRUE(cut.resumable);
+
+    const RunOutcome resumed = Resume();
+    EXPECT_EQ(resumed.failed_writes, 0);
+    EXPECT_EQ(ReadFile(config_.output_path), whole_);
+    EXPECT_FALSE(std::filesystem::exists(Utf8Path(Staged())));
+    ASSERT_TRUE(resumed.changes);
+    EXPECT_EQ(resumed.changes->counts.added, 1);
+    EXPECT_EQ(resumed.changes->report_path, Report());
+}
 
 // A stop that comes once the last record is written ends as a finished run:
 // nothing is left to go on with, and the list is replaced.
