@@ -6,7 +6,8 @@
 # update question, with no overwrite question of the save dialog before it.
 # Cancel (Escape) goes back to idle and leaves the file as it was; Yes (by
 # Enter) runs the update: the list replaced, the change report beside it and
-# the summary in the completion question.
+# the summary in the completion question. A month on, an update cancelled
+# leaves the list as it was, and No to going on starts the update over.
 # Run under xvfb-run, with WINEPREFIX set.
 #   gui_update.sh PALVENOR_EXE WIN_PROBE_EXE LINUX_BUILD_DIR
 set -euo pipefail
@@ -125,3 +126,48 @@ report="$work/保存 先/弁理士一覧_変更.csv"
 ! cmp -s "$csv" "$work/previous.csv" || fail "the list was not updated"
 grep -qF "追加 " <<<"$done_asked" || fail "no summary in the end's message: $done_asked"
 echo "update question answered Yes: one question, the list updated, the report beside it"
+
+# --- A month on, the update cancelled in a page that hangs: the list stays
+# byte for byte and the lines say so. Chosen again, the file asks whether to
+# go on; No gives up the unfinished update only and starts it over from the
+# list, to its end.
+cp "$csv" "$work/month1.csv"
+stop_standin
+start_standin "$standin" "$work/site2.out" --scale small --port "${month0##*:}" --revision 2 \
+  --fault-once hang search2.php || fail "no stand-in site at month 2"
+staged="$work/保存 先/弁理士一覧_更新中.csv"
+start_on_offered
+wait_for 20 questions_open || fail "no question after the save dialog"
+[ "$(probe questions)" = "$update_asked" ] || fail "asked: $(probe questions)"
+answer_box '更新確認' Return
+wait_for 30 test -f "$staged" || fail "the update did not start beside the list"
+sleep 2
+focus "$window"
+xdotool key alt+c
+wait_for 20 window_named '中断確認' || fail "no Cancel question"
+answer_box '中断確認' Return
+wait_for 60 state_has "start=1 cancel=0 list=1 bar=1" || fail "not idle after Cancel"
+state_has "status2=中断" || fail "the end's line after Cancel: $(probe state)"
+state_has "status=元のまま・再開可" || fail "the count line after Cancel: $(probe state)"
+cmp "$csv" "$work/month1.csv" || fail "the cancelled update touched the list"
+echo "update cancelled in a hanging page: the list as it was, the lines say so"
+
+start_on_offered
+wait_for 20 questions_open || fail "no question after the save dialog"
+asked=$(probe questions)
+[ "$(cut -d'|' -f1 <<<"$asked")" = "再開確認" ] || fail "asked: $asked"
+grep -qF '元のファイルは、取得が最後まで終わるまでそのまま残ります。' <<<"$asked" ||
+  fail "the resume question does not say the list stays: $asked"
+grep -qF 'いいえ: 途中までの更新を捨てて、元のファイルから更新をやり直します' <<<"$asked" ||
+  fail "the resume question's No: $asked"
+answer_box '再開確認' n
+wait_for 20 logged "MessageBox caption=再開確認 flags=0x00040023 answer=7" ||
+  fail "the resume question, answered No"
+wait_for 120 window_named '処理確認' || fail "the update started over did not end"
+done_asked=$(probe questions)
+answer_box '処理確認' Return
+wait_for 20 state_has "start=1 cancel=0 list=1 bar=1" || fail "not idle: $(probe state)"
+[ ! -e "$staged" ] || fail "the unfinished update's file outlived the update"
+! cmp -s "$csv" "$work/month1.csv" || fail "the list was not updated"
+grep -qF "追加 " <<<"$done_asked" || fail "no summary in the end's message: $done_asked"
+echo "resume question answered No: the update started over from the list and ended"
