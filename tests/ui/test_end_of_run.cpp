@@ -316,7 +316,75 @@ INSTANTIATE_TEST_SUITE_P(
               "サイトに接続できませんでした（127.0.0.1:1: 時間切れになりました）。\n"
               "1 ページを取得できませんでした。\n"
               "前回のファイルはそのまま残し、新しいファイルは /data/新.csv に保存しました。",
-              {"エラー", "接続できません"}}}),
+              {"エラー", "接続できません"}}},
+        // A run that was to replace the file chosen and did not finish: the
+        // file is as it was, and the records so far are elsewhere.
+        Case{"stopped_update_pending",
+             RunStatus::Stopped,
+             [] {
+                 RunOutcome outcome = Stopped(true, 0, true);
+                 outcome.records = 52;
+                 outcome.pending_replacement =
+                     PendingReplacement{"/data/弁理士一覧_更新中.csv", 136};
+                 return outcome;
+             }(),
+             {Kind::Silent, "", {"中断", "元のまま・再開可"}}},
+        Case{"failed_write_pending",
+             RunStatus::Normal,
+             [] {
+                 RunOutcome outcome = Outcome(true, 0, 1);
+                 outcome.records = 41;
+                 outcome.records_before_failed_write = 40;
+                 outcome.output_error = Error{ErrorKind::kDiskFull, "/data/弁理士一覧_更新中.csv",
+                                              "No space left on device"};
+                 outcome.resumable = true;
+                 outcome.pending_replacement =
+                     PendingReplacement{"/data/弁理士一覧_更新中.csv", 136};
+                 return outcome;
+             }(),
+             {Kind::Error,
+              "ファイルへの書き込みに 1 回失敗しました。\n"
+              "弁理士一覧.csv は前回の一覧（136 件）のまま変わっていません。\n"
+              "ここまでに取得した 40 件は /data/弁理士一覧_更新中.csv "
+              "にあります。続きを最後まで取得すると 弁理士一覧.csv を置き換えます。\n"
+              "ディスクがいっぱいです: /data/弁理士一覧_更新中.csv (No space left on device)\n"
+              "保存先のディスクの空きを増やしてから、続きを取得してください。\n"
+              "同じ取得エリアで同じファイルを選んで「取得開始」を押すと、続きから取得できます。",
+              {"エラー", "書き込み失敗・再開可"}}},
+        Case{"site_lost_book_over_a_file_of_the_users",
+             RunStatus::Normal,
+             [] {
+                 RunOutcome outcome = Outcome(true);
+                 outcome.site_lost = Error{ErrorKind::kTimedOut, "127.0.0.1:1", "timeout"};
+                 outcome.pending_replacement = PendingReplacement{"", std::nullopt};
+                 return outcome;
+             }(),
+             {Kind::Error,
+              "サイトに接続できませんでした（127.0.0.1:1: 時間切れになりました）。\n"
+              "弁理士一覧.csv は元のまま変わっていません。\n"
+              "ここまでに取得した 3 件は続きのために保存してあります。続きを最後まで取得すると "
+              "弁理士一覧.csv を置き換えます。",
+              {"エラー", "接続できません"}}},
+        // The update was applied; only its report is missing, and why.
+        Case{"updated_report_not_written",
+             RunStatus::Normal,
+             [] {
+                 RunOutcome outcome = Outcome(true);
+                 outcome.changes =
+                     ChangeSummary{{1, 0, 0, 0},
+                                   "",
+                                   2,
+                                   Error{ErrorKind::kIsFolder, "/data/弁理士一覧_変更.csv", {}}};
+                 return outcome;
+             }(),
+             {Kind::Completed,
+              "情報の取得が完了しました。\n"
+              "追加 1 件、削除 0 件、変更 0 件、未確認 0 件\n"
+              "2 件は前回のファイルから引き継ぎました（ページの取得なし）。\n"
+              "変更の一覧を保存できませんでした（ファイルではなくフォルダーです: "
+              "/data/弁理士一覧_変更.csv）。\n"
+              "保存したファイルを開きますか？",
+              {"完了", "3 件"}}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
