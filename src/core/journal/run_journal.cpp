@@ -83,8 +83,8 @@ std::string RecordsPathFor(const std::string& folder, const std::string& output_
 }
 
 bool ReplacesExistingFile(const JournalHeader& header) {
-    return header.replaces || (header.previous && FoldedPath(FullPath(header.previous->path)) ==
-                                                      FoldedPath(FullPath(header.csv_path)));
+    return header.replaces ||
+           (header.previous && PathsNameOneFile(header.previous->path, header.csv_path));
 }
 
 std::string RecordsPathOf(const std::string& folder, const JournalHeader& header) {

@@ -70,8 +70,7 @@ void NotePending(RunContext& run) {
     if (config.form != FileForm::kXlsx) {
         pending.waiting_path = StagingPathFor(config.output_path);
     }
-    if (config.previous && FoldedPath(FullPath(config.previous->file.path)) ==
-                               FoldedPath(FullPath(config.output_path))) {
+    if (config.previous && PathsNameOneFile(config.previous->file.path, config.output_path)) {
         pending.previous_records = static_cast<int>(config.previous->file.records.size());
     }
     run.outcome.pending_replacement = std::move(pending);

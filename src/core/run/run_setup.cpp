@@ -162,10 +162,6 @@ Result<std::optional<PreviousRun>> ResumedPrevious(const JournalHeader& header,
         PreviousRunOf(*std::move(file), named.update, named.report, file_areas_path));
 }
 
-bool SamePath(const std::string& a, const std::string& b) {
-    return FoldedPath(FullPath(a)) == FoldedPath(FullPath(b));
-}
-
 // A run that compares keeps the previous file's form unless another is
 // asked for; over that file's own name another form is refused, as its
 // name would then say one form and its bytes another.
@@ -174,7 +170,7 @@ Status SettleForm(const RunInputs& inputs, RunConfig& config) {
         return {};
     }
     const PreviousFile& file = config.previous->file;
-    const bool same_name = SamePath(file.path, config.output_path);
+    const bool same_name = PathsNameOneFile(file.path, config.output_path);
     if (!inputs.form) {
         if (inputs.previous_path || same_name) {
             config.form = file.form;

@@ -31,4 +31,8 @@ Status MakeDirectories(const std::string& path) {
     return MakeDirectory(trimmed);
 }
 
+bool PathsNameOneFile(const std::string& a, const std::string& b) {
+    return FoldedPath(FullPath(a)) == FoldedPath(FullPath(b));
+}
+
 }  // namespace palvenor

@@ -19,6 +19,9 @@ std::string FullPath(const std::string& path);
 // C:\A.csv and c:\a.csv give one text; elsewhere the path itself.
 std::string FoldedPath(const std::string& full_path);
 
+// Whether two paths name one file, as the system compares names.
+bool PathsNameOneFile(const std::string& a, const std::string& b);
+
 // The names of the plain files in folder (with folder prefixed).
 std::vector<std::string> FilesIn(const std::string& folder);
 
