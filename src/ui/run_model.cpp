@@ -167,7 +167,8 @@ bool RunModel::PrepareOutputPath(const std::string& site_base, const std::vector
         // about, not whether to update it.
         const OutputChoice choice =
             run != interrupted.end() ? AskAboutRun(run->point, areas) : AskUpdate();
-        if (!TakeChoice(choice, run != interrupted.end() ? &run->point : nullptr, site_base)) {
+        if (!TakeChoice(choice, run != interrupted.end() ? &run->point : nullptr, site_base,
+                        areas)) {
             return false;
         }
     }
@@ -184,7 +185,7 @@ bool RunModel::PrepareOutputPath(const std::string& site_base, const std::vector
 // was asked for; the file it was to replace is asked about as any result
 // file is once its run is given up.
 bool RunModel::TakeChoice(OutputChoice choice, const ResumePoint* interrupted,
-                          const std::string& site_base) {
+                          const std::string& site_base, const std::vector<int>& areas) {
     switch (choice) {
         case OutputChoice::Resume:
             resume_ = true;
@@ -204,14 +205,14 @@ bool RunModel::TakeChoice(OutputChoice choice, const ResumePoint* interrupted,
     }
     const JournalHeader& header = interrupted->header;
     DiscardUnfinishedRun(DefaultJournalFolder(), header);
-    if (header.previous && CheckSameRun(*interrupted, std::nullopt, controls_.TickedAreas()).ok() &&
+    if (header.previous && CheckSameRun(*interrupted, std::nullopt, areas).ok() &&
         FileExists(header.previous->path)) {
         previous_path_ = header.previous->path;
         update_ = header.previous->update;
         return true;
     }
     if (IsResultFileOf(output_path_, site_base)) {
-        return TakeChoice(AskUpdate(), nullptr, site_base);
+        return TakeChoice(AskUpdate(), nullptr, site_base, areas);
     }
     return true;
 }

@@ -83,7 +83,7 @@ private:
     OutputChoice AskAboutRun(const ResumePoint& point, const std::vector<int>& areas);
     // Sets up the run the choice asks for; false when none is to start.
     bool TakeChoice(OutputChoice choice, const ResumePoint* interrupted,
-                    const std::string& site_base);
+                    const std::string& site_base, const std::vector<int>& areas);
     OutputChoice AskResume(const ResumePoint& point);
     OutputChoice AskUpdate();
     OutputChoice AskOverwriteOtherRun(const ResumePoint& point);

@@ -2,6 +2,7 @@
 // whether to update it, and the run it starts.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QtTest>
 #include <set>
@@ -65,6 +66,10 @@ private slots:
     void cancelledUpdateStartedOver();
 
 private:
+    // Last month's list over the areas, made by the window at csv, which
+    // stays open and idle.
+    void MakeLastMonthsList(const std::vector<int>& areas, const QString& csv);
+
     std::unique_ptr<RunFixture> fx_;
 };
 
@@ -78,17 +83,22 @@ void RunUpdateTest::cleanup() {
     QCOMPARE(unscripted, 0);
 }
 
+void RunUpdateTest::MakeLastMonthsList(const std::vector<int>& areas, const QString& csv) {
+    QVERIFY(QDir().mkpath(QFileInfo(csv).path()));
+    fx_->Open();
+    fx_->Tick(areas);
+    fx_->Desktop().answers.push_back({MsgAnswer::No, nullptr});  // not opening the file
+    fx_->PressStart(csv);
+    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+}
+
 void RunUpdateTest::updateAnsweredYes() {
     const std::vector<int> areas = ChangedAreas();
     QVERIFY(!areas.empty());
     const QString csv = fx_->FilePath(QStringLiteral("保存 先/弁理士一覧.csv"));
-    QVERIFY(QDir().mkpath(fx_->FilePath(QStringLiteral("保存 先"))));
-    MainWindow& w = fx_->Open();
-    fx_->Tick(areas);
-    // Last month's list, made by the window.
-    fx_->Desktop().answers.push_back({MsgAnswer::No, nullptr});  // not opening the file
-    fx_->PressStart(csv);
-    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    MakeLastMonthsList(areas, csv);
+    QVERIFY(!QTest::currentTestFailed());
+    MainWindow& w = fx_->Window();
     QCOMPARE(fx_->Desktop().Messages().size(), size_t(1));
     QCOMPARE(RunFixture::CsvLines(csv), RunFixture::Entries(areas) + 1);
 
@@ -131,12 +141,9 @@ void RunUpdateTest::cancelledUpdateStartedOver() {
     qputenv("PALVENOR_STALL_TIMEOUT", "60");
     const std::vector<int> areas = ChangedAreas();
     const QString csv = fx_->FilePath(QStringLiteral("保存 先/弁理士一覧.csv"));
-    QVERIFY(QDir().mkpath(fx_->FilePath(QStringLiteral("保存 先"))));
-    MainWindow& w = fx_->Open();
-    fx_->Tick(areas);
-    fx_->Desktop().answers.push_back({MsgAnswer::No, nullptr});  // not opening the file
-    fx_->PressStart(csv);
-    QTRY_VERIFY_WITH_TIMEOUT(fx_->WaitIdle(0), kRunTimeoutMs);
+    MakeLastMonthsList(areas, csv);
+    QVERIFY(!QTest::currentTestFailed());
+    MainWindow& w = fx_->Window();
     const QByteArray month0 = RunFixture::ReadFile(csv);
 
     fx_->ServeMonth(1);

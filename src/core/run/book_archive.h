@@ -11,6 +11,14 @@
 
 namespace palvenor {
 
+// How a zip starts, and so every Excel book: a book is told from a CSV by
+// its bytes, whatever its name says.
+inline constexpr std::string_view kZipSignature = "PK\x03\x04";
+
+inline bool StartsAsZip(std::string_view bytes) {
+    return bytes.starts_with(kZipSignature);
+}
+
 class BookArchive {
 public:
     // A part bigger than this is refused: a damaged or hostile book could

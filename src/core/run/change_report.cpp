@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/base/messages.h"
+#include "core/run/book_archive.h"
 #include "core/run/book_reader.h"
 #include "core/run/excel_book.h"
 #include "core/run/quoted_field.h"
@@ -22,7 +23,6 @@ namespace {
 // failed write rather than a search without end.
 constexpr int kMostReportNames = 100;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kZipSignature = "PK\x03\x04";
 
 std::string ChangedColumns(const Record& before, const Record& after) {
     std::string names;
@@ -37,7 +37,7 @@ std::string ChangedColumns(const Record& before, const Record& after) {
 
 // The header's names, in UTF-8, whichever form the file is in.
 std::vector<std::string> FirstLineNames(std::string_view text) {
-    if (text.starts_with(kZipSignature)) {
+    if (StartsAsZip(text)) {
         const std::optional<std::vector<BookRow>> rows =
             FirstSheetRows(text, ChangeReportColumns().size());
         return rows && !rows->empty() ? rows->front().values : std::vector<std::string>{};

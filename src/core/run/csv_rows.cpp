@@ -1,5 +1,9 @@
 #include "core/run/csv_rows.h"
 
+#include <algorithm>
+
+#include "core/run/quoted_field.h"
+
 namespace palvenor {
 
 bool CsvRows::Next(std::vector<std::string>& fields) {
@@ -23,20 +27,9 @@ bool CsvRows::Next(std::vector<std::string>& fields) {
 // A quoted field may run over lines: each one it holds is counted, so that
 // the rows after it are named by the lines the user sees.
 CsvRows::FieldEnd CsvRows::QuotedField(std::string& value) {
-    for (++at_; at_ < text_.size(); ++at_) {
-        const char c = text_[at_];
-        if (c != '"') {
-            line_ += c == '\n' ? 1 : 0;
-            value += c;
-        } else if (at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
-            value += '"';
-            ++at_;
-        } else {
-            ++at_;
-            return EndOfField();
-        }
-    }
-    return FieldEnd::kBroken;
+    const bool closed = ReadQuotedField(text_, at_, value);
+    line_ += static_cast<int>(std::ranges::count(value, '\n'));
+    return closed ? EndOfField() : FieldEnd::kBroken;
 }
 
 // A quote inside a bare field is its own character, as spreadsheet

@@ -7,6 +7,7 @@
 #include "core/base/messages.h"
 #include "core/base/running_hash.h"
 #include "core/base/text_format.h"
+#include "core/run/book_archive.h"
 #include "core/run/book_reader.h"
 #include "core/run/csv_rows.h"
 #include "core/run/result_file.h"
@@ -19,7 +20,6 @@ namespace palvenor {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kZipSignature = "PK\x03\x04";
 constexpr std::string_view kDetailPath = "/area/search2.php?";
 // Enough for the user to find the rows; the count says how many more.
 constexpr size_t kLinesNamed = 5;
@@ -189,8 +189,8 @@ Status ReadRecords(std::string_view bytes, PreviousFile& file, const std::string
     hash.Add(bytes);
     file.hash = hash.value();
     file.length = static_cast<std::int64_t>(bytes.size());
-    return bytes.starts_with(kZipSignature) ? ReadBookRecords(bytes, file, site_base)
-                                            : ReadCsvRecords(bytes, file, site_base);
+    return StartsAsZip(bytes) ? ReadBookRecords(bytes, file, site_base)
+                              : ReadCsvRecords(bytes, file, site_base);
 }
 
 // The value of name= in a query, up to the next &.
@@ -258,7 +258,7 @@ bool IsResultFileOf(const std::string& path, const std::string& site_base) {
     if (!LoadTextStart(path, kHeaderReach, start).ok()) {
         return false;
     }
-    if (!start.starts_with(kZipSignature)) {
+    if (!StartsAsZip(start)) {
         CsvRows rows(WithoutByteOrderMark(start));
         if (!ReadCsvHeader(rows)) {
             return false;

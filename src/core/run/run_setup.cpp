@@ -8,6 +8,7 @@
 #include "core/config/paths.h"
 #include "core/config/settings.h"
 #include "core/download/download.h"
+#include "core/run/book_archive.h"
 #include "core/run/file_areas.h"
 #include "core/site/site.h"
 #include "core/system/environment.h"
@@ -260,11 +261,9 @@ Result<RunConfig> AssembleRun(const RunInputs& inputs) {
 
 FileForm ExtensionFormOf(const std::string& path) {
     std::string start;
-    constexpr std::string_view kZipSignature = "PK\x03\x04";
-    if (LoadTextStart(path, kZipSignature.size(), start).ok() && start == kZipSignature) {
-        return FileForm::kXlsx;
-    }
-    return FileForm::kShiftJisCsv;
+    return LoadTextStart(path, kZipSignature.size(), start).ok() && StartsAsZip(start)
+               ? FileForm::kXlsx
+               : FileForm::kShiftJisCsv;
 }
 
 Status CheckReplaceable(const std::string& path) {

@@ -185,15 +185,11 @@ Status CheckFileWritable(const std::string& path) {
 // program holds the file without letting it be replaced (a spreadsheet
 // program showing it), as MoveFileEx over it would at the run's end.
 Status CheckFileReplaceable(const std::string& path) {
-    const DWORD attributes = Attributes(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return LastError(path);
+    if (Status writable = CheckFileWritable(path); !writable.ok()) {
+        return writable;
     }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (IsDirectory(path)) {
         return FileError(EISDIR, path);
-    }
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        return FileError(EACCES, path);
     }
     const HANDLE file = CreateFileW(SystemPath(path).c_str(), DELETE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
